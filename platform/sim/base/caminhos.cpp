@@ -1,0 +1,12 @@
+#include "platform/caminhos.h"
+
+#include "platform/sim/base/simulador.h"
+
+namespace caminhos {
+
+std::filesystem::path local(std::string_view caminhoMac) {
+    std::filesystem::path mac(caminhoMac);
+    return simulador::raiz() / mac.relative_path();
+}
+
+}  // namespace caminhos

@@ -1,0 +1,22 @@
+// The simulated Mac's home: one directory, AEROLUME_SIM_DIR, that holds all of its state
+// and stands for nothing outside itself.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace simulador {
+
+// AEROLUME_SIM_DIR, or a per-user default; created on first use.
+std::filesystem::path diretorio();
+// The directory that stands for the Mac's "/".
+std::filesystem::path raiz();
+
+// What runs as root on a Mac runs here as the same Linux user with this mark in its
+// environment. The mark is a random token kept in the simulated Mac, so that an ordinary
+// process of the user does not carry it by accident.
+inline constexpr const char* variavelRoot = "AEROLUME_SIM_ROOT";
+bool ehRootSimulado();
+std::string marcaRoot();
+
+}  // namespace simulador

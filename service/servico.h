@@ -1,0 +1,41 @@
+// The minimum-speed service: its fixed locations, its launchd property list, installing
+// and removing it as root, and what is installed now.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Servico {
+
+inline constexpr std::string_view rotulo = "com.quillmoss.aerolume";
+inline constexpr std::string_view plist = "/Library/LaunchDaemons/com.quillmoss.aerolume.plist";
+inline constexpr std::string_view pasta = "/Library/Application Support/Aerolume";
+inline constexpr std::string_view binario = "/Library/Application Support/Aerolume/aerolume";
+inline constexpr std::string_view log = "/Library/Logs/aerolume.log";
+inline constexpr std::int64_t minimoFabrica = 1200;
+inline constexpr std::string_view rotuloAntigo = "com.quillmoss.tide-wind";
+inline constexpr std::string_view plistAntigo = "/Library/LaunchDaemons/com.quillmoss.tide-wind.plist";
+inline constexpr std::string_view pastaAntiga = "/Library/Application Support/TideWind";
+
+// Stops and deletes both earlier releases' services: four lines, no final line feed.
+extern const std::string_view limpezaAntigos;
+
+// The launchd property list of the service for that minimum (no range check).
+std::string plistXML(std::int64_t minimo);
+
+// One shell word in single quotes that the shell reads back as exactly the text.
+std::string aspas(std::string_view texto);
+
+// Installs or replaces the service; removes it. No value: success. Empty text: the user
+// cancelled the authentication. Any other text: a message in the interface language.
+std::optional<std::string> ativar(std::int64_t minimo);
+std::optional<std::string> desativar();
+
+// What the property lists on disk say is installed.
+std::optional<std::int64_t> minimoConfigurado();
+bool temTampa();
+bool soAntigo();
+
+}  // namespace Servico

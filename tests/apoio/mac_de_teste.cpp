@@ -1,0 +1,53 @@
+#include "tests/apoio/mac_de_teste.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace teste {
+
+namespace {
+
+fs::path criarPasta() {
+    std::string modelo = (fs::temp_directory_path() / "aerolume-teste-XXXXXX").string();
+    if (!mkdtemp(modelo.data())) std::abort();
+    fs::path pasta(modelo);
+    fs::create_directories(pasta / "sim");
+    fs::create_directories(pasta / "tmp");
+    setenv("AEROLUME_SIM_DIR", (pasta / "sim").c_str(), 1);
+    setenv("TMPDIR", (pasta / "tmp").c_str(), 1);
+    // A test never inherits the simulated root's mark or a language choice from its caller.
+    unsetenv("AEROLUME_SIM_ROOT");
+    unsetenv("AEROLUME_LANG");
+    return pasta;
+}
+
+// Removing the folder also ends the simulated launchd of this process's Mac, which
+// watches its directory.
+class AmbienteDoMac : public ::testing::Environment {
+public:
+    void TearDown() override {
+        if (std::getenv("AEROLUME_MANTER_TESTE")) return;
+        std::error_code erro;
+        fs::remove_all(pastaDoTeste(), erro);
+    }
+};
+
+const bool registrado = [] {
+    pastaDoTeste();
+    ::testing::AddGlobalTestEnvironment(new AmbienteDoMac);
+    return true;
+}();
+
+}  // namespace
+
+const fs::path& pastaDoTeste() {
+    static const fs::path pasta = criarPasta();
+    return pasta;
+}
+
+}  // namespace teste

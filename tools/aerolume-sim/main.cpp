@@ -1,0 +1,70 @@
+// aerolume-sim: inspect and change the simulated Mac. It acts on AEROLUME_SIM_DIR directly,
+// never as an SMC client, so the simulated Mac does not refuse it.
+#include <cstdio>
+#include <iostream>
+
+#include "platform/sim/base/simulador.h"
+#include "tools/aerolume-sim/comandos.h"
+
+namespace ferramenta {
+
+int erro(const std::string& mensagem) {
+    std::cerr << "aerolume-sim: " << mensagem << '\n';
+    return 2;
+}
+
+namespace {
+
+std::vector<Comando> todos() {
+    std::vector<Comando> lista = {
+        {"status", "", "show the simulated Mac: SMC, fan, lid, displays, loaded jobs",
+         [](const Argumentos& args) {
+             if (!args.empty()) return erro("status takes no arguments");
+             std::cout << "simulated Mac: " << simulador::diretorio().string() << '\n';
+             imprimirStatusSmc();
+             imprimirStatusSistema();
+             return 0;
+         }},
+        {"reset", "[--model NAME]", "a fresh machine: default keys, no jobs, empty system root",
+         [](const Argumentos& args) {
+             std::string modelo;
+             if (args.size() == 2 && args[0] == "--model") modelo = args[1];
+             else if (!args.empty()) return erro("usage: reset [--model NAME]");
+             resetSistema();
+             return resetSmc(modelo);
+         }},
+    };
+    for (auto& parte : {comandosSmc(), comandosSistema()})
+        lista.insert(lista.end(), parte.begin(), parte.end());
+    return lista;
+}
+
+void ajuda(const std::vector<Comando>& comandos) {
+    std::cout << "usage: aerolume-sim COMMAND [ARGS]\n\n"
+                 "Inspects and changes the simulated Mac in AEROLUME_SIM_DIR (now "
+              << simulador::diretorio().string() << ").\n\ncommands:\n";
+    for (const auto& c : comandos) {
+        std::string linha = "  " + c.nome + (c.uso.empty() ? "" : " " + c.uso);
+        if (linha.size() < 34) linha.resize(34, ' ');
+        else linha += "  ";
+        std::cout << linha << c.descricao << '\n';
+    }
+}
+
+}  // namespace
+}  // namespace ferramenta
+
+int main(int argc, char** argv) {
+    using namespace ferramenta;
+    const auto comandos = todos();
+    if (argc < 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h" ||
+        std::string(argv[1]) == "help") {
+        ajuda(comandos);
+        return argc < 2 ? 2 : 0;
+    }
+    const std::string nome = argv[1];
+    Argumentos args(argv + 2, argv + argc);
+    for (const auto& c : comandos)
+        if (c.nome == nome) return c.executar(args);
+    return erro("unknown command '" + nome + "' (see aerolume-sim --help)");
+}
