@@ -20,3 +20,13 @@ bool ehRootSimulado();
 std::string marcaRoot();
 
 }  // namespace simulador
+
+namespace simulador {
+
+// The simulated Mac's clock, in seconds: the host's monotonic clock plus an offset that
+// tests and `aerolume-sim advance` move forward instead of sleeping through real time.
+// Every process that uses the same directory sees the same clock.
+double relogio();
+void avancarRelogio(double segundos);
+
+}  // namespace simulador
