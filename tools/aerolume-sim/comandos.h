@@ -27,6 +27,8 @@ void imprimirStatusSmc();
 void imprimirStatusSistema();
 int resetSmc(const std::string& modelo);
 void resetSistema();
+// After the clock moved: runs what became due (launchd's jobs) before returning.
+void relogioAvancou();
 
 int erro(const std::string& mensagem);  // prints "aerolume-sim: <mensagem>" and returns 2
 

@@ -6,5 +6,6 @@ namespace ferramenta {
 std::vector<Comando> comandosSistema() { return {}; }
 void imprimirStatusSistema() {}
 void resetSistema() {}
+void relogioAvancou() {}
 
 }  // namespace ferramenta

@@ -2,6 +2,7 @@
 // never as an SMC client, so the simulated Mac does not refuse it.
 #include <cstdio>
 #include <iostream>
+#include <stdexcept>
 
 #include "platform/sim/base/simulador.h"
 #include "tools/aerolume-sim/comandos.h"
@@ -32,6 +33,19 @@ std::vector<Comando> todos() {
              else if (!args.empty()) return erro("usage: reset [--model NAME]");
              resetSistema();
              return resetSmc(modelo);
+         }},
+        {"advance", "SECONDS", "move the simulated clock forward; the fan moves and due jobs run",
+         [](const Argumentos& args) {
+             double segundos = 0;
+             try {
+                 segundos = args.size() == 1 ? std::stod(args[0]) : -1;
+             } catch (const std::exception&) {
+                 segundos = -1;
+             }
+             if (!(segundos > 0 && segundos <= 86400)) return erro("usage: advance SECONDS (0 < SECONDS <= 86400)");
+             simulador::avancarRelogio(segundos);
+             relogioAvancou();
+             return 0;
          }},
     };
     for (auto& parte : {comandosSmc(), comandosSistema()})
