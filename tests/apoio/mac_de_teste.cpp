@@ -20,9 +20,10 @@ fs::path criarPasta() {
     fs::create_directories(pasta / "tmp");
     setenv("AEROLUME_SIM_DIR", (pasta / "sim").c_str(), 1);
     setenv("TMPDIR", (pasta / "tmp").c_str(), 1);
-    // A test never inherits the simulated root's mark or a language choice from its caller.
+    // A test never inherits the simulated root's mark or a language choice from its caller:
+    // the interface is Portuguese unless the test names another language before its first text.
     unsetenv("AEROLUME_SIM_ROOT");
-    unsetenv("AEROLUME_LANG");
+    setenv("AEROLUME_LANG", "pt", 1);
     return pasta;
 }
 

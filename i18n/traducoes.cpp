@@ -1,0 +1,73 @@
+#include "i18n/traducoes.h"
+
+#include <unordered_map>
+
+namespace {
+
+using Tabela = std::unordered_map<std::string_view, std::string_view>;
+
+// Built on the first lookup only; a Portuguese run never builds it.
+const Tabela& traducoes() {
+    static const Tabela tabela = {
+        {"O programa do serviço não está dentro do app.", "The service program is missing from the app."},
+        {"Não consegui preparar a instalação: %@", "Couldn't prepare the installation: %@"},
+        {"O Aerolume quer manter a ventoinha em no mínimo %@ RPM.",
+         "Aerolume wants to keep the fan at a minimum of %@ RPM."},
+        {"O Aerolume quer desativar o mínimo da ventoinha e voltar ao de fábrica.",
+         "Aerolume wants to turn off the fan minimum and go back to the factory setting."},
+        {"Erro desconhecido.", "Unknown error."},
+        {"RPM agora", "RPM now"},
+        {"Mínimo agora", "Minimum now"},
+        {"Máximo", "Maximum"},
+        {"Processador", "Processor"},
+        {"Aplicar", "Apply"},
+        {"Desativar", "Turn off"},
+        {"Ativar", "Turn on"},
+        {"Sobre o Aerolume", "About Aerolume"},
+        {"Ocultar o Aerolume", "Hide Aerolume"},
+        {"Sair do Aerolume", "Quit Aerolume"},
+        {"Janela", "Window"},
+        {"Fechar", "Close"},
+        {"Minimizar", "Minimize"},
+        {"Abrir o Aerolume", "Open Aerolume"},
+        {"Sair", "Quit"},
+        {"Ventoinha sempre no mínimo que você escolher", "Fan always at the minimum you choose"},
+        {"A marca na barra é o mínimo garantido.", "The mark on the bar is the guaranteed minimum."},
+        {"Mínimo desejado", "Desired minimum"},
+        {"%@ (fábrica)", "%@ (factory)"},
+        {"Aplicar e Desativar pedem a senha do Mac. O Aerolume nunca baixa uma velocidade maior que o macOS "
+         "peça.",
+         "Apply and Turn off ask for your Mac password. Aerolume never lowers a higher speed requested by "
+         "macOS."},
+        {"Serviço ativo — mínimo de %@ RPM", "Service on — minimum of %@ RPM"},
+        {"Ainda é a versão antiga (tide-wind). Clique em Aplicar para trocar pelo serviço aerolume.",
+         "This is still the old version (tide-wind). Click Apply to switch to the aerolume service."},
+        {"Há uma versão nova do serviço (põe o Mac para dormir ao fechar a tampa). Clique em Aplicar para "
+         "atualizar.",
+         "There's a new version of the service (puts the Mac to sleep when you close the lid). Click Apply "
+         "to update."},
+        {"Confere a cada 15 segundos e ao ligar o Mac. Se algum app baixar o mínimo, ele volta sozinho. Com a "
+         "tampa fechada e sem tela externa, põe o Mac para dormir.",
+         "Checks every 15 seconds and at startup. If an app lowers the minimum, it comes right back. With the "
+         "lid closed and no external display, it puts the Mac to sleep."},
+        {"Serviço desativado", "Service off"},
+        {"A ventoinha usa o mínimo de fábrica (%@ RPM) e o controle do macOS.",
+         "The fan uses the factory minimum (%@ RPM) and macOS control."},
+        {"Cancelar", "Cancel"},
+        {"Desativar o mínimo da ventoinha?", "Turn off the fan minimum?"},
+        {"O serviço será removido e o mínimo volta ao de fábrica (%@ RPM). Você pode ativar de novo quando "
+         "quiser.",
+         "The service will be removed and the minimum goes back to the factory setting (%@ RPM). You can turn "
+         "it on again anytime."},
+        {"Não deu certo", "That didn't work"},
+    };
+    return tabela;
+}
+
+}  // namespace
+
+std::optional<std::string_view> traducao(std::string_view portugues) {
+    const auto& tabela = traducoes();
+    if (auto achado = tabela.find(portugues); achado != tabela.end()) return achado->second;
+    return std::nullopt;
+}
