@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs, from Debian's packages, everything Aerolume needs to build, test and run.
+# Quick when everything is already there.
+set -euo pipefail
+
+pacotes=(
+  cmake ninja-build g++ pkg-config        # build
+  libgtest-dev libgmock-dev               # tests
+  libbenchmark-dev                        # benchmarks
+  qt6-base-dev                            # the window, status item and menus
+  libplist-dev                            # reading launchd property lists
+  proot                                   # runs administrator scripts inside the simulated Mac
+  xvfb xauth x11-apps imagemagick         # a virtual display and screenshots for the run command
+  fonts-dejavu-core                       # a font for the interface where the machine has none
+  time procps                             # resource figures of the benchmark scripts
+)
+if [ "${1:-}" = "--fuzz" ]; then
+  pacotes+=(clang libclang-rt-14-dev)
+fi
+
+faltando=()
+for pacote in "${pacotes[@]}"; do
+  dpkg-query -W -f='${Status}' "$pacote" 2>/dev/null | grep -q "install ok installed" || faltando+=("$pacote")
+done
+if [ "${#faltando[@]}" -gt 0 ]; then
+  echo "Installing: ${faltando[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${faltando[@]}" >/dev/null
+fi

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds Aerolume and runs every test, then builds it again with AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs every test once more. Each test runs on a simulated
+# Mac of its own, headless (Qt's offscreen platform).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+raiz=$PWD
+
+bash scripts/dependencias.sh
+
+nucleos=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+export CTEST_OUTPUT_ON_FAILURE=1
+
+echo "== build and test =="
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build build-test -j "$nucleos"
+(cd build-test && ctest -j "$nucleos" --timeout 600)
+
+echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer =="
+cmake -S . -B build-test-san -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAEROLUME_SANITIZE=ON -DAEROLUME_BENCH=OFF >/dev/null
+cmake --build build-test-san -j "$nucleos"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export LSAN_OPTIONS=suppressions=$raiz/tests/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+(cd build-test-san && ctest -j "$nucleos" --timeout 600)
