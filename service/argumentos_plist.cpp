@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -36,11 +37,15 @@ std::optional<std::vector<std::string>> argumentosDoPrograma(std::string_view co
     for (std::uint32_t i = 0; i < tamanho; ++i) {
         plist_t elemento = plist_array_get_item(lista, i);
         if (!elemento || plist_get_node_type(elemento) != PLIST_STRING) return std::nullopt;
-        // Read by pointer and length: the value may hold NUL bytes.
         std::uint64_t comprimento = 0;
         const char* texto = plist_get_string_ptr(elemento, &comprimento);
         if (!texto) return std::nullopt;
-        argumentos.emplace_back(texto, static_cast<std::size_t>(comprimento));
+        // A value may hold a NUL byte; libplist keeps its length but not always the bytes
+        // after the NUL. The text up to the NUL and the NUL itself are what can be trusted,
+        // and they are enough: such a text is never a number nor the flag.
+        std::size_t confiaveis = strnlen(texto, static_cast<std::size_t>(comprimento));
+        if (confiaveis < comprimento) ++confiaveis;
+        argumentos.emplace_back(texto, confiaveis);
     }
     return argumentos;
 }
