@@ -1,0 +1,271 @@
+// The AppleSMC user client as the kernel serves it: one service, connections per process,
+// and struct method 2 carrying the 80-byte SMC record.
+#include <time.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+#include "platform/iokit.h"
+#include "platform/sim/base/simulador.h"
+#include "platform/sim/smc/estado.h"
+#include "platform/sim/smc/smc_simulado.h"
+#include "platform/sim/smc/valores.h"
+
+using namespace simulador::smc;
+using namespace simulador::smc::interno;
+
+namespace {
+
+constexpr io_service_t servicoAppleSmc = 0x2a03;
+constexpr task_port_t tarefaPropria = 0x0103;
+constexpr std::uint32_t metodoSmc = 2;
+constexpr std::size_t tamanhoRegistro = 80;
+
+// Offsets in the record, host byte order.
+constexpr std::size_t posChave = 0;
+constexpr std::size_t posTamanho = 28;
+constexpr std::size_t posTipo = 32;
+constexpr std::size_t posResultado = 40;
+constexpr std::size_t posComando = 42;
+constexpr std::size_t posIndice = 44;
+constexpr std::size_t posBytes = 48;
+
+enum Comando : std::uint8_t { ler = 5, escrever = 6, chaveNaPosicao = 8, informacao = 9 };
+
+// Stand-ins for the matching dictionaries: the one for AppleSMC, and one for any other class.
+char dicionarioAppleSmc;
+char dicionarioOutro;
+
+struct Processo {
+    std::mutex trava;
+    std::array<io_connect_t, 16> conexoes{};
+    io_connect_t proximaConexao = 0x5103;
+    ContagemIOKit contagem;
+    std::function<void(const Troca&)> observador;
+};
+
+Processo& processo() {
+    static Processo p;
+    return p;
+}
+
+std::uint32_t lerU32(const std::uint8_t* r, std::size_t pos) {
+    std::uint32_t v;
+    std::memcpy(&v, r + pos, sizeof v);
+    return v;
+}
+
+void escreverU32(std::uint8_t* r, std::size_t pos, std::uint32_t v) { std::memcpy(r + pos, &v, sizeof v); }
+
+bool conexaoAberta(Processo& p, io_connect_t c) {
+    if (c == 0) return false;
+    for (io_connect_t aberta : p.conexoes)
+        if (aberta == c) return true;
+    return false;
+}
+
+// Answers one record. `atraso` is set for a slow key, whose answer is held back by the caller
+// once the locks are released.
+void responder(Estado& e, const std::uint8_t* entrada, std::uint8_t* saida, bool ehRoot, double& atraso) {
+    std::memset(saida, 0, tamanhoRegistro);
+    const std::uint32_t codigo = lerU32(entrada, posChave);
+    const std::uint8_t comando = entrada[posComando];
+    std::uint8_t& resultado = saida[posResultado];
+    if (comando == chaveNaPosicao) {
+        const std::uint32_t indice = lerU32(entrada, posIndice);
+        if (indice < e.numeroChaves) escreverU32(saida, posChave, e.chaves[indice].codigo);
+        else resultado = resultadoRecusado;
+        return;
+    }
+    ChaveArmazenada* chave = buscar(e, codigo);
+    escreverU32(saida, posChave, codigo);
+    if (!chave || (comando != ler && comando != escrever && comando != informacao)) {
+        resultado = resultadoChaveDesconhecida;
+        return;
+    }
+    const auto falha = Falha(chave->falha);
+    if (comando == informacao) {
+        std::uint32_t tamanho = chave->tamanho;
+        if (falha == Falha::tamanho0) tamanho = 0;
+        if (falha == Falha::tamanho33) tamanho = 33;
+        escreverU32(saida, posTamanho, tamanho);
+        escreverU32(saida, posTipo, falha == Falha::tipo ? simulador::smc::codigo("hex_") : chave->tipo);
+        return;
+    }
+    if (falha == Falha::resultado) {
+        resultado = resultadoChaveDesconhecida;
+        return;
+    }
+    if (comando == ler) {
+        escreverU32(saida, posTamanho, chave->tamanho);
+        std::memcpy(saida + posBytes, chave->bytes, sizeof chave->bytes);
+        if (falha == Falha::lenta) atraso = e.lentidao;
+        return;
+    }
+    if (!ehRoot || !chave->gravavel || lerU32(entrada, posTamanho) != chave->tamanho) {
+        resultado = resultadoRecusado;
+        return;
+    }
+    std::memset(chave->bytes, 0, sizeof chave->bytes);
+    std::memcpy(chave->bytes, entrada + posBytes, chave->tamanho);
+}
+
+void esperar(double segundos) {
+    if (!(segundos > 0)) return;
+    timespec espera{};
+    espera.tv_sec = time_t(segundos);
+    espera.tv_nsec = long((segundos - std::floor(segundos)) * 1e9);
+    while (::nanosleep(&espera, &espera) != 0) {
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+CFMutableDictionaryRef IOServiceMatching(const char* name) {
+    Processo& p = processo();
+    std::lock_guard bloqueio(p.trava);
+    ++p.contagem.matching;
+    p.contagem.ultimoNomeProcurado = name ? name : "";
+    const bool ehAppleSmc = name && std::strcmp(name, "AppleSMC") == 0;
+    return reinterpret_cast<CFMutableDictionaryRef>(ehAppleSmc ? &dicionarioAppleSmc : &dicionarioOutro);
+}
+
+io_service_t IOServiceGetMatchingService(mach_port_t mainPort, CFDictionaryRef matching) {
+    {
+        Processo& p = processo();
+        std::lock_guard bloqueio(p.trava);
+        ++p.contagem.buscas;
+        p.contagem.ultimaPortaDeBusca = mainPort;
+    }
+    if (matching != reinterpret_cast<CFDictionaryRef>(&dicionarioAppleSmc)) return 0;
+    Sessao s(false);
+    if (!s.estado || Disponibilidade(s.estado->disponibilidade) == Disponibilidade::semServico) return 0;
+    return servicoAppleSmc;
+}
+
+kern_return_t IOServiceOpen(io_service_t service, task_port_t owningTask, uint32_t type, io_connect_t* connect) {
+    Disponibilidade d = Disponibilidade::semServico;
+    {
+        Sessao s(false);
+        if (s.estado) d = Disponibilidade(s.estado->disponibilidade);
+    }
+    Processo& p = processo();
+    std::lock_guard bloqueio(p.trava);
+    ++p.contagem.aberturas;
+    p.contagem.ultimaTarefa = owningTask;
+    p.contagem.ultimoTipoDeConexao = type;
+    if (service != servicoAppleSmc || !connect || type != 0) return kIOReturnBadArgument;
+    if (d == Disponibilidade::semServico) return kIOReturnNotFound;
+    if (d == Disponibilidade::aberturaRecusada) return kIOReturnNotPrivileged;
+    for (io_connect_t& livre : p.conexoes) {
+        if (livre != 0) continue;
+        livre = p.proximaConexao;
+        p.proximaConexao += 0x100;
+        *connect = livre;
+        return kIOReturnSuccess;
+    }
+    return kIOReturnError;
+}
+
+kern_return_t IOServiceClose(io_connect_t connect) {
+    Processo& p = processo();
+    std::lock_guard bloqueio(p.trava);
+    ++p.contagem.fechamentos;
+    for (io_connect_t& aberta : p.conexoes) {
+        if (connect == 0 || aberta != connect) continue;
+        aberta = 0;
+        return kIOReturnSuccess;
+    }
+    return kIOReturnBadArgument;
+}
+
+kern_return_t IOObjectRelease(io_object_t object) {
+    Processo& p = processo();
+    std::lock_guard bloqueio(p.trava);
+    ++p.contagem.liberacoes;
+    p.contagem.ultimoObjetoLiberado = object;
+    return object == servicoAppleSmc ? kIOReturnSuccess : kIOReturnBadArgument;
+}
+
+kern_return_t IOConnectCallStructMethod(io_connect_t connection, uint32_t selector, const void* inputStruct,
+                                        size_t inputStructCnt, void* outputStruct, size_t* outputStructCnt) {
+    Processo& p = processo();
+    Troca troca{};
+    std::function<void(const Troca&)> observador;
+    bool aberta;
+    {
+        std::lock_guard bloqueio(p.trava);
+        ++p.contagem.chamadas;
+        aberta = conexaoAberta(p, connection);
+        observador = p.observador;
+    }
+    troca.seletor = selector;
+    troca.tamanhoEntrada = inputStructCnt;
+    troca.tamanhoSaida = outputStructCnt ? *outputStructCnt : 0;
+    if (inputStruct) std::memcpy(troca.entrada, inputStruct, std::min(inputStructCnt, tamanhoRegistro));
+    if (outputStruct) std::memcpy(troca.saidaRecebida, outputStruct, std::min(troca.tamanhoSaida, tamanhoRegistro));
+
+    kern_return_t retorno = kIOReturnSuccess;
+    double atraso = 0;
+    if (!aberta) {
+        retorno = kIOReturnBadArgument;
+    } else if (selector != metodoSmc || !inputStruct || inputStructCnt != tamanhoRegistro || !outputStruct ||
+               !outputStructCnt || *outputStructCnt < tamanhoRegistro) {
+        retorno = kIOReturnBadArgument;
+    } else {
+        const bool escrita = static_cast<const std::uint8_t*>(inputStruct)[posComando] == escrever;
+        const bool ehRoot = escrita && simulador::ehRootSimulado();
+        Sessao s;
+        if (!s.estado) {
+            retorno = kIOReturnNotFound;
+        } else {
+            ++s.estado->trocas;
+            const auto d = Disponibilidade(s.estado->disponibilidade);
+            if (d == Disponibilidade::semServico) retorno = kIOReturnNotFound;
+            else if (d == Disponibilidade::chamadaFalha) retorno = kIOReturnError;
+            else {
+                std::uint8_t entrada[tamanhoRegistro];
+                std::memcpy(entrada, inputStruct, tamanhoRegistro);
+                responder(*s.estado, entrada, static_cast<std::uint8_t*>(outputStruct), ehRoot, atraso);
+                *outputStructCnt = tamanhoRegistro;
+            }
+        }
+    }
+    esperar(atraso);
+    if (observador) {
+        if (retorno == kIOReturnSuccess) std::memcpy(troca.saida, outputStruct, tamanhoRegistro);
+        troca.retorno = retorno;
+        observador(troca);
+    }
+    return retorno;
+}
+
+task_port_t mach_task_self(void) { return tarefaPropria; }
+
+}  // extern "C"
+
+namespace simulador::smc {
+
+void observar(std::function<void(const Troca&)> observador) {
+    Processo& p = processo();
+    std::lock_guard bloqueio(p.trava);
+    p.observador = std::move(observador);
+}
+
+ContagemIOKit contagem() {
+    Processo& p = processo();
+    std::lock_guard bloqueio(p.trava);
+    return p.contagem;
+}
+
+void zerarContagem() {
+    Processo& p = processo();
+    std::lock_guard bloqueio(p.trava);
+    p.contagem = {};
+}
+
+}  // namespace simulador::smc
