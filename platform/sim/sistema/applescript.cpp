@@ -1,0 +1,84 @@
+// NSAppleScript on the simulated Mac: it understands the one command the system sends, asks
+// for authentication as the simulated Mac is told to, and runs the script as its root.
+#include "platform/applescript.h"
+
+#include <mutex>
+
+#include "platform/sim/sistema/estado.h"
+#include "platform/sim/sistema/execucao.h"
+#include "platform/sim/sistema/fonte_applescript.h"
+
+namespace applescript {
+
+namespace {
+
+// The numbers and texts the Mac reports.
+constexpr long long numeroCancelado = -128;
+constexpr long long numeroAutenticacaoNegada = -60005;
+constexpr long long numeroNaoExecutou = -10000;
+
+std::mutex travaDialogo;
+std::function<RespostaAutenticacao(const std::string&)> dialogoInstalado;
+
+InfoErro erro(long long numero, std::string mensagem) {
+    return {{chaveNumeroErro, numero}, {chaveMensagemErro, std::move(mensagem)}};
+}
+
+RespostaAutenticacao autenticar(const std::string& prompt) {
+    switch (sistema_sim::respostaAutenticacao()) {
+        case sistema_sim::Autenticacao::permitir: return RespostaAutenticacao::permitir;
+        case sistema_sim::Autenticacao::cancelar: return RespostaAutenticacao::cancelar;
+        case sistema_sim::Autenticacao::negar: return RespostaAutenticacao::negar;
+        case sistema_sim::Autenticacao::perguntar: break;
+    }
+    std::function<RespostaAutenticacao(const std::string&)> dialogo;
+    {
+        std::lock_guard bloqueio(travaDialogo);
+        dialogo = dialogoInstalado;
+    }
+    // Called on the thread that runs the script; the interface moves to its own thread itself.
+    return dialogo ? dialogo(prompt) : RespostaAutenticacao::permitir;
+}
+
+class ScriptSimulado final : public Script {
+public:
+    explicit ScriptSimulado(std::string fonte) : fonte_(std::move(fonte)) {}
+
+    std::optional<InfoErro> executar() override {
+        auto lido = sim::lerFonte(fonte_);
+        if (auto* sintaxe = std::get_if<sim::ErroDeSintaxe>(&lido))
+            return erro(sim::numeroErroDeSintaxe, sintaxe->mensagem);
+        const auto& comando = std::get<sim::ComandoShell>(lido);
+
+        sistema_sim::registrarPrompt(comando.prompt);
+        switch (autenticar(comando.prompt)) {
+            case RespostaAutenticacao::cancelar: return erro(numeroCancelado, "User canceled.");
+            case RespostaAutenticacao::negar:
+                return erro(numeroAutenticacaoNegada, "The administrator user name or password was incorrect.");
+            case RespostaAutenticacao::permitir: break;
+        }
+
+        auto execucao = sistema_sim::executarComoRoot(comando.script);
+        if (auto* motivo = std::get_if<std::string>(&execucao)) return erro(numeroNaoExecutou, *motivo);
+        auto& resultado = std::get<sistema_sim::ResultadoScript>(execucao);
+        if (resultado.status == 0) return std::nullopt;
+        std::string mensagem = std::move(resultado.erro);
+        if (!mensagem.empty() && mensagem.back() == '\n') mensagem.pop_back();
+        if (mensagem.empty()) mensagem = "The command exited with a non-zero status.";
+        return erro(resultado.status, std::move(mensagem));
+    }
+
+private:
+    std::string fonte_;
+};
+
+}  // namespace
+
+std::unique_ptr<Script> criar(const std::string& fonte) { return std::make_unique<ScriptSimulado>(fonte); }
+
+void definirDialogoAutenticacao(std::function<RespostaAutenticacao(const std::string& prompt)> dialogo) {
+    std::lock_guard bloqueio(travaDialogo);
+    dialogoInstalado = std::move(dialogo);
+}
+
+}  // namespace applescript

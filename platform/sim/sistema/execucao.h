@@ -1,0 +1,19 @@
+// Runs an administrator script as the simulated root, inside the simulated Mac: proot gives
+// the shell a view of "/" in which /Library and the system tools the scripts call are those
+// of the simulated Mac, so the script's text runs unchanged and reaches nothing outside.
+#pragma once
+
+#include <string>
+#include <variant>
+
+namespace sistema_sim {
+
+struct ResultadoScript {
+    int status = 0;
+    std::string erro;  // everything the script wrote to standard error
+};
+
+// The script's outcome, or why it could not be run at all.
+std::variant<ResultadoScript, std::string> executarComoRoot(const std::string& script);
+
+}  // namespace sistema_sim

@@ -1,0 +1,69 @@
+// /bin/launchctl inside a script run: a client of the simulated launchd that waits for its
+// answer, so the script's steps happen in their order. Only the system domain exists here.
+#include <stdio.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/sim/base/simulador.h"
+#include "platform/sim/sistema/launchd/protocolo.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int uso() {
+    fputs("Usage: launchctl bootstrap system <plist-path> ...\n"
+          "       launchctl bootout system/<label>\n",
+          stderr);
+    return 64;
+}
+
+int entregar(const launchd::Pedido& pedido) {
+    std::error_code erro;
+    auto resposta = launchd::pedir(fs::absolute(simulador::diretorio(), erro).string(), pedido);
+    if (!resposta) {
+        fputs("Could not connect to launchd: 5: Input/output error\n", stderr);
+        return 5;
+    }
+    fputs(resposta->saida.c_str(), stdout);
+    fputs(resposta->erro.c_str(), stderr);
+    return resposta->status;
+}
+
+int carregar(const std::string& caminho) {
+    std::error_code erro;
+    const fs::path absoluto = fs::absolute(caminho, erro);
+    std::ifstream arquivo(absoluto, std::ios::binary);
+    if (!arquivo) {
+        fputs("Bootstrap failed: 2: No such file or directory\n", stderr);
+        return 2;
+    }
+    std::ostringstream conteudo;
+    conteudo << arquivo.rdbuf();
+    return entregar({"bootstrap", absoluto.lexically_normal().string(), conteudo.str()});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) return uso();
+    const std::string verbo = argv[1];
+    const std::string alvo = argv[2];
+    if (verbo == "bootstrap") {
+        if (alvo != "system" || argc < 4) return uso();
+        int status = 0;
+        for (int i = 3; i < argc && status == 0; ++i) status = carregar(argv[i]);
+        return status;
+    }
+    if (verbo == "bootout") {
+        const std::string dominio = "system/";
+        if (argc != 3 || alvo.rfind(dominio, 0) != 0 || alvo.size() == dominio.size()) return uso();
+        return entregar({"bootout", alvo.substr(dominio.size())});
+    }
+    fprintf(stderr, "Unrecognized subcommand: %s\n", verbo.c_str());
+    return uso();
+}

@@ -1,0 +1,44 @@
+// Talking to the simulated launchd from outside a script run: starting it, asking it
+// things, booting the simulated Mac.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/sim/sistema/launchd/protocolo.h"
+
+namespace launchd {
+
+// A request to this simulated Mac's launchd; none when it is not running.
+std::optional<Resposta> pedir(const Pedido& pedido);
+bool ativo();
+// Starts it when it is not running and waits until it answers.
+bool garantir();
+// Stops it with its jobs and waits until it has gone.
+bool encerrar();
+
+struct TrabalhoCarregado {
+    std::string rotulo;
+    std::string plist;     // the Mac path it was loaded from
+    std::string programa;  // a Mac path
+    std::vector<std::string> argumentos;
+    std::optional<double> ultimaExecucao;  // simulated clock
+    std::optional<int> ultimoStatus;       // exit status; negative: the signal that ended it
+    unsigned execucoes = 0;
+    bool executando = false;
+};
+// None when launchd is not running.
+std::optional<std::vector<TrabalhoCarregado>> trabalhos();
+std::optional<TrabalhoCarregado> trabalho(const std::string& rotulo);
+
+// Runs every job that is due by the simulated clock and waits until they ended.
+bool executarVencidos();
+// Runs that job now and waits for it; the message when it could not.
+std::optional<std::string> executarAgora(const std::string& rotulo);
+
+// A system start: launchd starts afresh and loads every property list in
+// /Library/LaunchDaemons. Gives one message per list it could not load.
+std::vector<std::string> iniciarSistema();
+
+}  // namespace launchd

@@ -1,0 +1,306 @@
+// The simulated launchd. One runs per simulated Mac, detached from whoever started it, so
+// its jobs go on when the application quits and no script run (which proot waits for)
+// ever has it as a child. It serves launchctl over a socket in the simulated Mac's
+// directory, runs each job at load and every StartInterval seconds of the simulated clock,
+// and ends by itself when that directory or its socket disappears.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <thread>
+
+#include "platform/sim/base/simulador.h"
+#include "platform/sim/sistema/launchd/definicao.h"
+#include "platform/sim/sistema/launchd/protocolo.h"
+
+namespace {
+
+using namespace launchd;
+using namespace std::chrono_literals;
+
+constexpr double nunca = std::numeric_limits<double>::infinity();
+// What launchd reports for a job whose program cannot be started.
+constexpr int statusSemPrograma = 78;
+
+struct Trabalho {
+    Definicao definicao;
+    std::string plist;
+    double proxima = nunca;
+    pid_t pid = 0;
+    std::optional<double> ultimaExecucao;
+    std::optional<int> ultimoStatus;
+    unsigned execucoes = 0;
+};
+
+Resposta falha(int codigo, const std::string& texto) { return {codigo, "", texto + "\n"}; }
+
+class Launchd {
+public:
+    Launchd(std::string diretorio, std::string marcaRoot) : diretorio_(std::move(diretorio)) {
+        ambiente_ = {"PATH=/usr/bin:/bin:/usr/sbin:/sbin", std::string(simulador::variavelRoot) + "=" + marcaRoot,
+                     "AEROLUME_SIM_DIR=" + diretorio_};
+        for (const char* nome : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+            if (const char* valor = std::getenv(nome)) ambiente_.push_back(std::string(nome) + "=" + valor);
+    }
+
+    int rodar(int escuta, ino_t inodeDoSocket) {
+        const std::string socket = diretorio_ + "/" + nomeDoSocket;
+        for (;;) {
+            pollfd espera{escuta, POLLIN, 0};
+            int prontos = ::poll(&espera, 1, 250);
+            struct stat info {};
+            if (::stat(socket.c_str(), &info) != 0 || info.st_ino != inodeDoSocket) break;
+            recolherTerminados();
+            executarVencidos();
+            if (prontos > 0 && (espera.revents & POLLIN)) {
+                int cliente = ::accept4(escuta, nullptr, nullptr, SOCK_CLOEXEC);
+                if (cliente >= 0) {
+                    timeval limite{5, 0};
+                    ::setsockopt(cliente, SOL_SOCKET, SO_RCVTIMEO, &limite, sizeof limite);
+                    if (auto pedido = receberPedido(cliente)) enviarResposta(cliente, atender(*pedido));
+                    ::close(cliente);
+                }
+                if (encerrar_) break;
+            }
+        }
+        for (auto& [rotulo, trabalho] : trabalhos_) parar(trabalho);
+        ::unlink(socket.c_str());
+        return 0;
+    }
+
+private:
+    Resposta atender(const Pedido& pedido) {
+        const std::string verbo = pedido.empty() ? "" : pedido[0];
+        if (verbo == "ping" && pedido.size() == 1) return {};
+        if (verbo == "bootstrap" && pedido.size() == 3) return carregar(pedido[1], pedido[2]);
+        if (verbo == "bootout" && pedido.size() == 2) return descarregar(pedido[1]);
+        if (verbo == "advance" && pedido.size() == 1) {
+            esperarTodos();
+            executarVencidos();
+            esperarTodos();
+            return {};
+        }
+        if (verbo == "kick" && pedido.size() == 2) return executarJa(pedido[1]);
+        if (verbo == "list" && pedido.size() == 1) return {0, listar(), ""};
+        if (verbo == "shutdown" && pedido.size() == 1) {
+            encerrar_ = true;
+            return {};
+        }
+        return falha(64, "Unrecognized request.");
+    }
+
+    Resposta carregar(const std::string& plist, const std::string& conteudo) {
+        auto definicao = lerDefinicao(conteudo);
+        // launchd gives the same answer for an unusable property list and a label already loaded.
+        if (!definicao || trabalhos_.count(definicao->rotulo)) return falha(5, "Bootstrap failed: 5: Input/output error");
+        Trabalho& trabalho = trabalhos_[definicao->rotulo];
+        trabalho.definicao = std::move(*definicao);
+        trabalho.plist = plist;
+        const double agora = simulador::relogio();
+        if (trabalho.definicao.executarAoCarregar) iniciar(trabalho, agora);
+        else trabalho.proxima = proximaDepois(trabalho, agora);
+        return {};
+    }
+
+    Resposta descarregar(const std::string& rotulo) {
+        auto posicao = trabalhos_.find(rotulo);
+        if (posicao == trabalhos_.end()) return falha(3, "Boot-out failed: 3: No such process");
+        parar(posicao->second);
+        trabalhos_.erase(posicao);
+        return {};
+    }
+
+    Resposta executarJa(const std::string& rotulo) {
+        auto posicao = trabalhos_.find(rotulo);
+        if (posicao == trabalhos_.end()) return falha(3, "Could not find service \"" + rotulo + "\" in domain for system");
+        Trabalho& trabalho = posicao->second;
+        esperar(trabalho);
+        iniciar(trabalho, simulador::relogio());
+        esperar(trabalho);
+        return {};
+    }
+
+    std::string listar() const {
+        std::vector<std::string> lista;
+        for (const auto& [rotulo, t] : trabalhos_) {
+            std::vector<std::string> campos = {
+                rotulo,
+                t.plist,
+                t.definicao.programa,
+                t.ultimaExecucao ? std::to_string(*t.ultimaExecucao) : "",
+                t.ultimoStatus ? std::to_string(*t.ultimoStatus) : "",
+                std::to_string(t.execucoes),
+                t.pid ? "1" : "0",
+            };
+            campos.insert(campos.end(), t.definicao.argumentos.begin(), t.definicao.argumentos.end());
+            lista.push_back(serializar(campos));
+        }
+        return serializar(lista);
+    }
+
+    static double proximaDepois(const Trabalho& trabalho, double agora) {
+        return trabalho.definicao.intervalo ? agora + *trabalho.definicao.intervalo : nunca;
+    }
+
+    std::string local(const std::string& caminhoMac) const {
+        return diretorio_ + "/raiz" + (caminhoMac.starts_with('/') ? "" : "/") + caminhoMac;
+    }
+
+    // Runs as the simulated root, from the simulated "/", with standard error appended to
+    // the job's StandardErrorPath and standard output discarded. A run that cannot start
+    // counts as a run that failed, as it does for launchd.
+    void iniciar(Trabalho& trabalho, double agora) {
+        trabalho.ultimaExecucao = agora;
+        trabalho.proxima = proximaDepois(trabalho, agora);
+        ++trabalho.execucoes;
+
+        int erro = -1;
+        if (trabalho.definicao.caminhoErro)
+            erro = ::open(local(*trabalho.definicao.caminhoErro).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        posix_spawn_file_actions_t acoes;
+        posix_spawn_file_actions_init(&acoes);
+        posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&acoes, 1, "/dev/null", O_WRONLY, 0);
+        if (erro >= 0) posix_spawn_file_actions_adddup2(&acoes, erro, 2);
+        else posix_spawn_file_actions_addopen(&acoes, 2, "/dev/null", O_WRONLY, 0);
+        const std::string raiz = diretorio_ + "/raiz";
+        posix_spawn_file_actions_addchdir_np(&acoes, raiz.c_str());
+        posix_spawnattr_t atributos;
+        posix_spawnattr_init(&atributos);
+        posix_spawnattr_setflags(&atributos, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        posix_spawnattr_setpgroup(&atributos, 0);
+        sigset_t sinais;
+        sigemptyset(&sinais);
+        posix_spawnattr_setsigmask(&atributos, &sinais);
+        sigaddset(&sinais, SIGPIPE);
+        posix_spawnattr_setsigdefault(&atributos, &sinais);
+
+        std::vector<char*> argv;
+        for (auto& argumento : trabalho.definicao.argumentos) argv.push_back(argumento.data());
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (auto& variavel : ambiente_) envp.push_back(variavel.data());
+        envp.push_back(nullptr);
+
+        pid_t pid = 0;
+        const std::string programa = local(trabalho.definicao.programa);
+        if (::posix_spawn(&pid, programa.c_str(), &acoes, &atributos, argv.data(), envp.data()) == 0) {
+            trabalho.pid = pid;
+        } else {
+            trabalho.pid = 0;
+            trabalho.ultimoStatus = statusSemPrograma;
+        }
+        posix_spawnattr_destroy(&atributos);
+        posix_spawn_file_actions_destroy(&acoes);
+        if (erro >= 0) ::close(erro);
+    }
+
+    static int statusDe(int estado) {
+        if (WIFEXITED(estado)) return WEXITSTATUS(estado);
+        if (WIFSIGNALED(estado)) return -WTERMSIG(estado);
+        return -1;
+    }
+
+    void recolherTerminados() {
+        for (auto& [rotulo, trabalho] : trabalhos_) {
+            int estado = 0;
+            if (trabalho.pid && ::waitpid(trabalho.pid, &estado, WNOHANG) == trabalho.pid) {
+                trabalho.ultimoStatus = statusDe(estado);
+                trabalho.pid = 0;
+            }
+        }
+    }
+
+    // A job that hangs is killed after a minute rather than holding launchd forever.
+    void esperar(Trabalho& trabalho) {
+        const auto limite = std::chrono::steady_clock::now() + 60s;
+        while (trabalho.pid) {
+            int estado = 0;
+            if (::waitpid(trabalho.pid, &estado, WNOHANG) == trabalho.pid) {
+                trabalho.ultimoStatus = statusDe(estado);
+                trabalho.pid = 0;
+                return;
+            }
+            if (std::chrono::steady_clock::now() > limite) ::kill(-trabalho.pid, SIGKILL);
+            std::this_thread::sleep_for(2ms);
+        }
+    }
+
+    void esperarTodos() {
+        for (auto& [rotulo, trabalho] : trabalhos_) esperar(trabalho);
+    }
+
+    void executarVencidos() {
+        const double agora = simulador::relogio();
+        for (auto& [rotulo, trabalho] : trabalhos_)
+            if (!trabalho.pid && trabalho.proxima <= agora) iniciar(trabalho, agora);
+    }
+
+    void parar(Trabalho& trabalho) {
+        if (!trabalho.pid) return;
+        ::kill(-trabalho.pid, SIGTERM);
+        esperar(trabalho);
+    }
+
+    std::string diretorio_;
+    std::vector<std::string> ambiente_;
+    std::map<std::string, Trabalho> trabalhos_;
+    bool encerrar_ = false;
+};
+
+}  // namespace
+
+int main() {
+    ::signal(SIGPIPE, SIG_IGN);
+    std::error_code falhou;
+    const std::string diretorio = std::filesystem::absolute(simulador::diretorio(), falhou).string();
+    ::close_range(3, ~0u, 0);
+
+    // The process that started us waits only for this first one.
+    pid_t filho = ::fork();
+    if (filho < 0) return 1;
+    if (filho > 0) ::_exit(0);
+
+    int trava = ::open((diretorio + "/launchd.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (trava < 0 || ::flock(trava, LOCK_EX | LOCK_NB) != 0) return 0;  // one is running already
+
+    int nulo = ::open("/dev/null", O_RDWR);
+    int registro = ::open((diretorio + "/launchd.log").c_str(), O_WRONLY | O_APPEND | O_CREAT, 0600);
+    ::dup2(nulo, 0);
+    ::dup2(nulo, 1);
+    ::dup2(registro >= 0 ? registro : nulo, 2);
+    if (nulo > 2) ::close(nulo);
+    if (registro > 2) ::close(registro);
+
+    const std::string marca = simulador::marcaRoot();
+    // From here on the simulated Mac is reached through a descriptor of its directory: once
+    // the directory is deleted nothing here can create it again.
+    int pasta = ::open(diretorio.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (pasta < 0) return 1;
+    ::setenv("AEROLUME_SIM_DIR", ("/proc/self/fd/" + std::to_string(pasta)).c_str(), 1);
+    simulador::relogio();
+
+    const std::string socket = diretorio + "/" + nomeDoSocket;
+    ::unlink(socket.c_str());
+    auto endereco = enderecoDoSocket(diretorio);
+    int escuta = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (!endereco || escuta < 0 || ::bind(escuta, reinterpret_cast<const sockaddr*>(&*endereco), sizeof *endereco) != 0 ||
+        ::listen(escuta, 64) != 0) {
+        ::perror("aerolume-launchd: socket");
+        return 1;
+    }
+    struct stat info {};
+    if (::stat(socket.c_str(), &info) != 0) return 1;
+    return Launchd(diretorio, marca).rodar(escuta, info.st_ino);
+}
