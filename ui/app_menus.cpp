@@ -1,0 +1,90 @@
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPixmap>
+#include <memory>
+
+#include "i18n/idioma.h"
+#include "ui/app.h"
+#include "ui/barra_status.h"
+#include "ui/fontes.h"
+#include "ui/icone.h"
+#include "ui/janela.h"
+#include "ui/simbolos.h"
+
+namespace {
+
+QString texto(std::string_view portugues) { return QString::fromStdString(L(portugues)); }
+
+// The standard About panel: the icon, the name and the version.
+void mostrarSobre() {
+    auto* sobre = new QMessageBox;
+    sobre->setAttribute(Qt::WA_DeleteOnClose);
+    sobre->setWindowTitle(texto("Sobre o Aerolume"));
+    sobre->setIconPixmap(QPixmap::fromImage(iconeDoAplicativo(64)));
+    sobre->setTextFormat(Qt::RichText);
+    sobre->setText("<b>Aerolume</b>");
+    sobre->setInformativeText(QCoreApplication::applicationVersion());
+    sobre->setStandardButtons(QMessageBox::Ok);
+    sobre->open();
+}
+
+// Actions without a target go to whichever window is in front, as on the Mac.
+void fecharJanelaAtiva() {
+    if (QWidget* janela = QApplication::activeWindow()) janela->close();
+}
+
+void minimizarJanelaAtiva() {
+    if (QWidget* janela = QApplication::activeWindow()) janela->showMinimized();
+}
+
+void ocultarAplicativo() {
+    for (QWidget* janela : QApplication::topLevelWidgets())
+        if (janela->isVisible()) janela->hide();
+}
+
+QAction* item(QMenu* menu, std::string_view titulo, const QKeySequence& tecla) {
+    QAction* acao = menu->addAction(texto(titulo));
+    acao->setShortcut(tecla);
+    return acao;
+}
+
+}  // namespace
+
+void App::montarMenu() {
+    auto barraDeMenus = std::make_unique<QMenuBar>();
+    barraDeMenus->setObjectName("menuPrincipal");
+
+    QMenu* aplicativo = barraDeMenus->addMenu(QString());
+    QObject::connect(item(aplicativo, "Sobre o Aerolume", {}), &QAction::triggered, mostrarSobre);
+    aplicativo->addSeparator();
+    QObject::connect(item(aplicativo, "Ocultar o Aerolume", QKeySequence(Qt::CTRL | Qt::Key_H)), &QAction::triggered,
+                     ocultarAplicativo);
+    QObject::connect(item(aplicativo, "Sair do Aerolume", QKeySequence(Qt::CTRL | Qt::Key_Q)), &QAction::triggered,
+                     &QCoreApplication::quit);
+
+    QMenu* janelas = barraDeMenus->addMenu(texto("Janela"));
+    QObject::connect(item(janelas, "Fechar", QKeySequence(Qt::CTRL | Qt::Key_W)), &QAction::triggered,
+                     fecharJanelaAtiva);
+    QObject::connect(item(janelas, "Minimizar", QKeySequence(Qt::CTRL | Qt::Key_M)), &QAction::triggered,
+                     minimizarJanelaAtiva);
+
+    menuPrincipal_ = std::move(barraDeMenus);
+}
+
+void App::montarBarra() {
+    barra = std::make_unique<BarraDeStatus>();
+    if (auto imagem = simbolo({"fanblades.fill", "wind"}, 13, QFont::DemiBold)) barra->definirImagem(*imagem);
+    barra->definirFonte(fonteDigitos(12));
+    barra->definirTitulo(" —");
+
+    auto menu = std::make_unique<QMenu>();
+    connect(menu->addAction(texto("Abrir o Aerolume")), &QAction::triggered, this, &App::abrir);
+    menu->addSeparator();
+    QAction* sair = menu->addAction(texto("Sair"));
+    sair->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QObject::connect(sair, &QAction::triggered, &QCoreApplication::quit);
+    barra->definirMenu(std::move(menu));
+}

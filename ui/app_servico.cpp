@@ -1,0 +1,127 @@
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "i18n/idioma.h"
+#include "i18n/rpm_texto.h"
+#include "platform/despacho.h"
+#include "service/servico.h"
+#include "ui/app.h"
+#include "ui/botao.h"
+#include "ui/deslizante.h"
+#include "ui/janela.h"
+#include "ui/ponto.h"
+#include "ui/rotulo.h"
+
+namespace {
+
+QString texto(const std::string& t) { return QString::fromStdString(t); }
+
+QString textoRpm(double rpm) { return texto(rpmTexto(rpm) + " RPM"); }
+
+std::int64_t truncado(double valor) { return static_cast<std::int64_t>(std::trunc(valor)); }
+
+QMessageBox* alerta(QWidget* janela, const char* nome, const std::string& mensagem, const std::string& informacao) {
+    auto* caixa = new QMessageBox(janela);
+    caixa->setObjectName(nome);
+    caixa->setAttribute(Qt::WA_DeleteOnClose);
+    caixa->setIcon(QMessageBox::Warning);
+    caixa->setText(texto(mensagem));
+    caixa->setInformativeText(texto(informacao));
+    caixa->setWindowModality(Qt::WindowModal);
+    return caixa;
+}
+
+}  // namespace
+
+void App::atualizarServico() {
+    const std::optional<std::int64_t> minimo = Servico::minimoConfigurado();
+    if (!minimo) {
+        ponto->definirCor(CorSistema::cinza);
+        status->setText(texto(L("Serviço desativado")));
+        statusDet->setText(texto(L("A ventoinha usa o mínimo de fábrica (%@ RPM) e o controle do macOS.",
+                                   rpmTexto(static_cast<double>(Servico::minimoFabrica)))));
+    } else {
+        ponto->definirCor(CorSistema::verde);
+        status->setText(texto(L("Serviço ativo — mínimo de %@ RPM", rpmTexto(static_cast<double>(*minimo)))));
+        if (Servico::soAntigo())
+            statusDet->setText(texto(
+                L("Ainda é a versão antiga (tide-wind). Clique em Aplicar para trocar pelo serviço aerolume.")));
+        else if (Servico::temTampa())
+            statusDet->setText(texto(L("Confere a cada 15 segundos e ao ligar o Mac. Se algum app baixar o mínimo, "
+                                       "ele volta sozinho. Com a tampa fechada e sem tela externa, põe o Mac para "
+                                       "dormir.")));
+        else
+            statusDet->setText(texto(L("Há uma versão nova do serviço (põe o Mac para dormir ao fechar a tampa). "
+                                       "Clique em Aplicar para atualizar.")));
+        // A value the user chose and has not applied stays on the slider.
+        if (!usuarioMexeu) slider->definirValor(static_cast<double>(*minimo));
+    }
+    sliderValor->setText(textoRpm(slider->valor()));
+    atualizarBotoes();
+}
+
+// Apply is offered exactly when applying would change something: the minimum, the
+// release of the service or its options. The files are read afresh every time.
+void App::atualizarBotoes() {
+    const std::optional<std::int64_t> minimo = Servico::minimoConfigurado();
+    const bool muda = !minimo || *minimo != truncado(slider->valor()) || Servico::soAntigo() || !Servico::temTampa();
+    bAplicar->setEnabled(!ocupado && muda);
+    bDesativar->setEnabled(!ocupado && minimo.has_value());
+    bAplicar->setText(texto(L(minimo ? "Aplicar" : "Ativar")));
+}
+
+void App::mexeuSlider() {
+    usuarioMexeu = true;
+    sliderValor->setText(textoRpm(slider->valor()));
+    atualizarBotoes();
+}
+
+// The password dialog the action opens is the confirmation.
+void App::aplicar() {
+    const std::int64_t minimo = truncado(slider->valor());
+    rodar([minimo] { return Servico::ativar(minimo); });
+}
+
+void App::desativar() {
+    QMessageBox* caixa =
+        alerta(janela, "alertaDesativar", L("Desativar o mínimo da ventoinha?"),
+               L("O serviço será removido e o mínimo volta ao de fábrica (%@ RPM). Você pode ativar de novo quando "
+                 "quiser.",
+                 rpmTexto(static_cast<double>(Servico::minimoFabrica))));
+    QPushButton* confirmar = caixa->addButton(texto(L("Desativar")), QMessageBox::AcceptRole);
+    caixa->addButton(texto(L("Cancelar")), QMessageBox::RejectRole);
+    caixa->setDefaultButton(confirmar);
+    connect(caixa, &QMessageBox::finished, this, [this, caixa, confirmar] {
+        if (caixa->clickedButton() == confirmar) rodar([] { return Servico::desativar(); });
+    });
+    caixa->open();
+}
+
+// The action may wait on the password dialog for as long as the user likes, so it runs
+// in the background; its result comes back to the main thread by value.
+void App::rodar(Acao acao) {
+    ocupado = true;
+    atualizarBotoes();
+    despacho::emSegundoPlano([fraco = QPointer<App>(this), acao = std::move(acao)] {
+        const std::optional<std::string> resultado = acao();
+        despacho::noPrincipal([fraco, resultado] {
+            if (!fraco) return;
+            fraco->ocupado = false;
+            fraco->usuarioMexeu = false;
+            fraco->atualizarServico();
+            fraco->atualizar();
+            // The empty text is a cancelled password dialog: nothing to tell.
+            if (resultado && !resultado->empty()) fraco->mostrarFalha(*resultado);
+        });
+    });
+}
+
+void App::mostrarFalha(const std::string& mensagem) {
+    QMessageBox* caixa = alerta(janela, "alertaFalha", L("Não deu certo"), mensagem);
+    caixa->setStandardButtons(QMessageBox::Ok);
+    caixa->open();
+}

@@ -1,0 +1,49 @@
+#include "ui/botao.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+
+#include "ui/cores.h"
+#include "ui/fontes.h"
+
+Botao::Botao(const QString& titulo, QWidget* pai) : QPushButton(titulo, pai) {
+    setFont(fonteSistema(13));
+    setCursor(Qt::ArrowCursor);
+}
+
+void Botao::definirPadrao(bool padrao) {
+    padrao_ = padrao;
+    update();
+}
+
+QSize Botao::sizeHint() const {
+    const int texto = QFontMetrics(font()).horizontalAdvance(text());
+    return {std::max(84, texto + 32), 26};
+}
+
+QSize Botao::minimumSizeHint() const { return sizeHint(); }
+
+void Botao::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool escura = aparenciaAtual() == Aparencia::escura;
+    const QRectF caixa = QRectF(rect()).adjusted(1, 1, -1, -2);
+    const bool cheio = padrao_ && isEnabled();
+
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, escura ? 70 : 28));
+    p.drawRoundedRect(caixa.translated(0, 0.8), 6, 6);
+
+    QColor fundo = cheio ? cor(CorSistema::destaque) : (escura ? QColor(255, 255, 255, 64) : QColor(255, 255, 255));
+    if (isDown()) fundo = fundo.darker(cheio ? 115 : 108);
+    p.setBrush(fundo);
+    p.setPen(QPen(QColor(0, 0, 0, cheio ? 0 : (escura ? 0 : 24)), 0.5));
+    p.drawRoundedRect(caixa, 6, 6);
+
+    QColor texto = cheio ? QColor(255, 255, 255) : cor(CorSistema::rotulo);
+    if (!isEnabled()) texto = cor(CorSistema::rotuloTerciario);
+    p.setPen(texto);
+    p.setFont(font());
+    p.drawText(caixa, Qt::AlignCenter, text());
+}

@@ -1,0 +1,95 @@
+#include "ui/janela.h"
+
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+#include "ui/cores.h"
+
+namespace {
+
+constexpr double diametro = 12;
+constexpr double passo = 20;
+constexpr double margem = 8;
+
+}  // namespace
+
+Janela::Janela(QWidget* pai) : QWidget(pai, Qt::Window | Qt::FramelessWindowHint) {
+    auto* botoes = new BotoesDaJanela(this);
+    botoes->move(0, 0);
+}
+
+// Stands in for the sidebar material: a soft sheet of the window colour with a hairline edge.
+void Janela::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const bool escura = aparenciaAtual() == Aparencia::escura;
+    QLinearGradient fundo(0, 0, 0, height());
+    fundo.setColorAt(0, escura ? QColor(50, 50, 53) : QColor(246, 246, 248));
+    fundo.setColorAt(1, escura ? QColor(38, 38, 41) : QColor(234, 234, 238));
+    p.fillRect(rect(), fundo);
+    p.setPen(QPen(escura ? QColor(255, 255, 255, 30) : QColor(0, 0, 0, 40), 1));
+    p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+// Without a title bar, the window is moved by dragging its background.
+void Janela::mousePressEvent(QMouseEvent* evento) {
+    if (evento->button() == Qt::LeftButton && windowHandle()) windowHandle()->startSystemMove();
+    QWidget::mousePressEvent(evento);
+}
+
+BotoesDaJanela::BotoesDaJanela(QWidget* janela) : QWidget(janela) {
+    setObjectName("botoesDaJanela");
+    setFixedSize(static_cast<int>(margem * 2 + passo * 2 + diametro), 28);
+}
+
+int BotoesDaJanela::botaoEm(QPointF ponto) const {
+    for (int i = 0; i < 3; ++i) {
+        const QPointF centro(margem + diametro / 2 + i * passo, height() / 2.0);
+        if (QLineF(ponto, centro).length() <= diametro / 2 + 1) return i;
+    }
+    return -1;
+}
+
+void BotoesDaJanela::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool escura = aparenciaAtual() == Aparencia::escura;
+    const bool ativa = window()->isActiveWindow() || sobre_;
+    const QColor cinza = escura ? QColor(80, 80, 84) : QColor(208, 208, 210);
+    const QColor cores[3] = {ativa ? QColor(255, 95, 87) : cinza, ativa ? QColor(254, 188, 46) : cinza, cinza};
+    for (int i = 0; i < 3; ++i) {
+        const QPointF centro(margem + diametro / 2 + i * passo, height() / 2.0);
+        p.setPen(QPen(QColor(0, 0, 0, 30), 0.5));
+        p.setBrush(cores[i]);
+        p.drawEllipse(centro, diametro / 2 - 0.25, diametro / 2 - 0.25);
+        if (!sobre_ || i == 2) continue;
+        p.setPen(QPen(QColor(0, 0, 0, 140), 1.2, Qt::SolidLine, Qt::RoundCap));
+        const double b = 2.6;
+        if (i == 0) {
+            p.drawLine(centro + QPointF(-b, -b), centro + QPointF(b, b));
+            p.drawLine(centro + QPointF(-b, b), centro + QPointF(b, -b));
+        } else {
+            p.drawLine(centro + QPointF(-b - 0.6, 0), centro + QPointF(b + 0.6, 0));
+        }
+    }
+}
+
+// A press on the buttons is theirs; it must not start moving the window.
+void BotoesDaJanela::mousePressEvent(QMouseEvent* evento) { evento->accept(); }
+
+void BotoesDaJanela::mouseReleaseEvent(QMouseEvent* evento) {
+    const int botao = botaoEm(evento->position());
+    if (botao == 0) window()->close();
+    if (botao == 1) window()->showMinimized();
+}
+
+void BotoesDaJanela::enterEvent(QEnterEvent*) {
+    sobre_ = true;
+    update();
+}
+
+void BotoesDaJanela::leaveEvent(QEvent*) {
+    sobre_ = false;
+    update();
+}

@@ -1,0 +1,37 @@
+#include <QApplication>
+#include <QTimer>
+
+#include "ui/app.h"
+#include "ui/captura.h"
+#include "ui/dialogo_autenticacao.h"
+#include "ui/entrega_principal.h"
+
+namespace {
+
+QApplication* app = nullptr;
+App* delegado = nullptr;
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication aplicativo(argc, argv);
+    app = &aplicativo;
+    QApplication::setApplicationName("Aerolume");
+    QApplication::setApplicationVersion(AEROLUME_VERSAO);
+    // Closing the window leaves the application, and its status item, running.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const EntregaAoPrincipal entrega;
+    // Without a screen (offscreen) nobody could answer the dialog; the simulated Mac then
+    // answers as `aerolume-sim auth` told it to.
+    const QString plataforma = QGuiApplication::platformName();
+    if (plataforma != "offscreen" && plataforma != "minimal") instalarDialogoAutenticacao();
+
+    App objeto;
+    delegado = &objeto;
+    prepararCaptura(*delegado);
+    QTimer::singleShot(0, delegado, &App::applicationDidFinishLaunching);
+    app->exec();
+    delegado = nullptr;
+    return 0;
+}

@@ -1,0 +1,65 @@
+#include "ui/rotulo.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <algorithm>
+#include <string>
+
+#include "i18n/idioma.h"
+#include "ui/fontes.h"
+
+Rotulo::Rotulo(const QString& texto, QWidget* pai) : QLabel(texto, pai) {
+    setTextFormat(Qt::PlainText);
+    setTextInteractionFlags(Qt::NoTextInteraction);
+    aplicarCor();
+}
+
+void Rotulo::definirCor(CorSistema cor) {
+    cor_ = cor;
+    aplicarCor();
+}
+
+void Rotulo::aplicarCor() {
+    QPalette paleta = palette();
+    paleta.setColor(QPalette::WindowText, ::cor(cor_));
+    setPalette(paleta);
+}
+
+void Rotulo::definirQuebra(int larguraMaxima, int linhasMaximas) {
+    larguraMaxima_ = larguraMaxima;
+    linhasMaximas_ = linhasMaximas;
+    setWordWrap(true);
+    setMaximumWidth(larguraMaxima);
+    updateGeometry();
+}
+
+int Rotulo::heightForWidth(int largura) const {
+    const int altura = QLabel::heightForWidth(largura);
+    if (linhasMaximas_ <= 0) return altura;
+    return std::min(altura, QFontMetrics(font()).lineSpacing() * linhasMaximas_);
+}
+
+// A wrapping label is as wide as its text on one line, up to its maximum width.
+QSize Rotulo::sizeHint() const {
+    if (larguraMaxima_ <= 0) return QLabel::sizeHint();
+    const int natural = QFontMetrics(font()).horizontalAdvance(text()) + 1;
+    const int largura = std::min(natural, larguraMaxima_);
+    return {largura, heightForWidth(largura)};
+}
+
+QSize Rotulo::minimumSizeHint() const {
+    if (larguraMaxima_ <= 0) return QLabel::minimumSizeHint();
+    return sizeHint();
+}
+
+bool Rotulo::event(QEvent* evento) {
+    if (evento->type() == QEvent::ApplicationPaletteChange) aplicarCor();
+    return QLabel::event(evento);
+}
+
+Rotulo* rotulo(std::string_view texto, double tamanho, QFont::Weight peso, CorSistema cor) {
+    auto* r = new Rotulo(QString::fromStdString(L(texto)));
+    r->setFont(fonteSistema(tamanho, peso));
+    r->definirCor(cor);
+    return r;
+}
