@@ -67,7 +67,8 @@ bool definirBruto(std::string_view nome, std::string_view tipo, std::span<const 
     c->tamanho = std::uint8_t(bytes.size());
     std::memset(c->bytes, 0, sizeof c->bytes);
     std::copy(bytes.begin(), bytes.end(), c->bytes);
-    if (nova || nome == "#KEY") atualizarContagem(*s.estado);
+    // "#KEY" itself keeps the bytes it was given.
+    if (nova && nome != "#KEY") atualizarContagem(*s.estado);
     return true;
 }
 
