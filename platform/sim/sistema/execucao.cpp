@@ -60,8 +60,12 @@ std::vector<std::string> ambiente(const std::string& diretorio) {
         "AEROLUME_SIM_DIR=" + diretorio,
         "PROOT_TMP_DIR=" + diretorio + "/proot",
     };
-    for (const char* nome : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+    for (const char* nome : {"UBSAN_OPTIONS", "LSAN_OPTIONS"})
         if (const char* valor = std::getenv(nome)) variaveis.push_back(std::string(nome) + "=" + valor);
+    // Under proot every process is traced already, and LeakSanitizer cannot work under a
+    // tracer: in sanitizer builds the tools and programs of a script run without it.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    variaveis.push_back(std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") + "detect_leaks=0");
     return variaveis;
 }
 
