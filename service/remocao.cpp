@@ -15,7 +15,8 @@ std::string scriptRemocao() {
     script += "\nfor b in " + aspas(binario) + " " + aspas(programaAntigo) + "; do [ -x \"$b\" ] && \"$b\" " +
               std::to_string(minimoFabrica) + " --exato >/dev/null 2>&1 && break; done";
     script += "\n/bin/rm -rf " + aspas(plist) + " " + aspas(pasta) + " " + aspas(log);
-    script += "\n" + std::string(limpezaAntigos);
+    script += '\n';
+    script += limpezaAntigos;
     // Once an administrator has authenticated, the removal counts as done.
     script += "\nexit 0";
     return script;
