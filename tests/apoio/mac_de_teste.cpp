@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -38,7 +39,18 @@ public:
     }
 };
 
+// CTest lists the cases of each executable before it runs them one by one; a listing runs
+// no test and never reaches the tear-down, so it gets no folder.
+bool soListando() {
+    std::ifstream linhaDeComando("/proc/self/cmdline", std::ios::binary);
+    std::string argumento;
+    while (std::getline(linhaDeComando, argumento, '\0'))
+        if (argumento == "--gtest_list_tests") return true;
+    return false;
+}
+
 const bool registrado = [] {
+    if (soListando()) return false;
     pastaDoTeste();
     ::testing::AddGlobalTestEnvironment(new AmbienteDoMac);
     return true;
