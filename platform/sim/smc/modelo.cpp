@@ -25,6 +25,8 @@ constexpr double demandaPlena = 95.0;         // °C that asks for the fan's max
 constexpr double constanteTermica = 8.0;      // s
 constexpr double constanteDaVentoinha = 1.5;  // s: a change of minimum shows within a few seconds
 constexpr double intervaloDeAmostra = 1.0;    // s between reads of the host's load
+constexpr double passoMaximo = 0.25;          // s
+constexpr int passosNoMaximo = 480;           // beyond two minutes the rest is one step
 
 ChaveArmazenada* chaveDecodificavel(Estado& e, std::uint32_t c, char (&tipo)[5]) {
     ChaveArmazenada* chave = buscar(e, c);
@@ -103,23 +105,32 @@ void avancar(Estado& e, double agora) {
 
     atualizarCarga(e, agora);
     const double processador = temperaturaOciosa + aquecimentoPleno * std::clamp(e.carga, 0.0, 1.0);
-    double maisQuente = -INFINITY;
-    for (int i = 0; i < numeroTemperaturas; ++i) {
-        Dinamico& t = e.temperaturas[i];
-        if (!buscar(e, t.codigo)) continue;
-        t.valor = aproximar(t.valor, processador + desvioDoSensor[std::size_t(i)], dt, constanteTermica);
-        maisQuente = std::max(maisQuente, t.valor);
-        publicar(e, t);
-    }
-
     const auto minimo = valorDe(e, "F0Mn");
     const auto maximo = valorDe(e, "F0Mx");
     const double piso = minimo && std::isfinite(*minimo) ? std::max(0.0, *minimo) : 0.0;
     const double teto = maximo && std::isfinite(*maximo) ? std::max(0.0, *maximo) : INFINITY;
-    const double calor = std::clamp((maisQuente - inicioDaDemanda) / (demandaPlena - inicioDaDemanda), 0.0, 1.0);
-    const double demanda = std::isfinite(teto) ? calor * teto : 0.0;
-    const double alvo = std::min(std::max(piso, demanda), teto);
-    e.rotacao.valor = aproximar(e.rotacao.valor, alvo, dt, constanteDaVentoinha);
+    std::array<bool, numeroTemperaturas> presente{};
+    for (int i = 0; i < numeroTemperaturas; ++i) presente[std::size_t(i)] = buscar(e, e.temperaturas[i].codigo) != nullptr;
+
+    // Short steps, so that a burst of heat shows in the fan even when the clock jumps.
+    double alvo = piso;
+    const int passos = int(std::clamp(std::ceil(dt / passoMaximo), 1.0, double(passosNoMaximo)));
+    for (int p = 0; p < passos; ++p) {
+        const double passo = p + 1 < passos ? passoMaximo : dt - passoMaximo * (passos - 1);
+        double maisQuente = -INFINITY;
+        for (int i = 0; i < numeroTemperaturas; ++i) {
+            if (!presente[std::size_t(i)]) continue;
+            Dinamico& t = e.temperaturas[i];
+            t.valor = aproximar(t.valor, processador + desvioDoSensor[std::size_t(i)], passo, constanteTermica);
+            maisQuente = std::max(maisQuente, t.valor);
+        }
+        const double calor = std::clamp((maisQuente - inicioDaDemanda) / (demandaPlena - inicioDaDemanda), 0.0, 1.0);
+        const double demanda = std::isfinite(teto) ? calor * teto : 0.0;
+        alvo = std::min(std::max(piso, demanda), teto);
+        e.rotacao.valor = aproximar(e.rotacao.valor, alvo, passo, constanteDaVentoinha);
+    }
+
+    for (Dinamico& t : e.temperaturas) publicar(e, t);
     publicar(e, e.rotacao);
     if (ChaveArmazenada* tg = buscar(e, codigo("F0Tg"))) {
         char tipo[5];
