@@ -59,6 +59,20 @@ QWidget* espacador() {
     return vista;
 }
 
+// Qt settles nested layouts one posted request at a time; fitting needs the whole tree
+// measured afresh now.
+void invalidarArvore(QLayout* disposicao) {
+    for (int i = 0; i < disposicao->count(); ++i) {
+        QLayoutItem* item = disposicao->itemAt(i);
+        if (QLayout* interna = item->layout()) invalidarArvore(interna);
+        if (QWidget* vista = item->widget()) {
+            if (vista->layout()) invalidarArvore(vista->layout());
+            vista->updateGeometry();
+        }
+    }
+    disposicao->invalidate();
+}
+
 }  // namespace
 
 void App::montarJanela() {
@@ -180,6 +194,8 @@ void App::montarJanela() {
     conteudo->setSpacing(0);
     conteudo->addWidget(coluna);
 
+    janela->definirAoMudarConteudo([this] { ajustarAltura(); });
+
     // The menus' key equivalents reach the window through its actions.
     if (menuPrincipal_)
         for (QAction* menu : menuPrincipal_->actions())
@@ -189,6 +205,7 @@ void App::montarJanela() {
 void App::ajustarAltura() {
     if (!janela || !janela->layout()) return;
     QLayout* disposicao = janela->layout();
+    invalidarArvore(disposicao);
     disposicao->activate();
     const int altura = disposicao->hasHeightForWidth() ? disposicao->totalHeightForWidth(larguraConteudo)
                                                        : disposicao->totalSizeHint().height();

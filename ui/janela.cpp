@@ -20,6 +20,12 @@ Janela::Janela(QWidget* pai) : QWidget(pai, Qt::Window | Qt::FramelessWindowHint
     botoes->move(0, 0);
 }
 
+bool Janela::event(QEvent* evento) {
+    const bool tratado = QWidget::event(evento);
+    if (evento->type() == QEvent::LayoutRequest && aoMudarConteudo_) aoMudarConteudo_();
+    return tratado;
+}
+
 // Stands in for the sidebar material: a soft sheet of the window colour with a hairline edge.
 void Janela::paintEvent(QPaintEvent*) {
     QPainter p(this);

@@ -3,15 +3,24 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class Janela : public QWidget {
     Q_OBJECT
 public:
     explicit Janela(QWidget* pai = nullptr);
 
+    // Called whenever the content asks for a new layout, as when a text gains a line: the
+    // window's size follows its content, as a window held by layout constraints does.
+    void definirAoMudarConteudo(std::function<void()> acao) { aoMudarConteudo_ = std::move(acao); }
+
 protected:
+    bool event(QEvent* evento) override;
     void paintEvent(QPaintEvent* evento) override;
     void mousePressEvent(QMouseEvent* evento) override;
+
+private:
+    std::function<void()> aoMudarConteudo_;
 };
 
 // Close, minimise and the zoom button, which is disabled because the window has a fixed size.

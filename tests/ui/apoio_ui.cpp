@@ -1,0 +1,44 @@
+#include "tests/ui/apoio_ui.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include "sensing/fan.h"
+
+namespace teste_ui {
+
+QApplication& aplicativo() {
+    static QApplication* unico = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char nome[] = "aerolume-testes";
+        static char* argv[] = {nome, nullptr};
+        auto* criado = new QApplication(argc, argv);
+        QApplication::setQuitOnLastWindowClosed(false);
+        return criado;
+    }();
+    return *unico;
+}
+
+bool esperarAte(const std::function<bool()>& condicao, int ms) {
+    QElapsedTimer relogio;
+    relogio.start();
+    while (!condicao()) {
+        if (relogio.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+TesteUi::TesteUi() {
+    aplicativo();
+    entrega_ = std::make_unique<EntregaAoPrincipal>();
+}
+
+TesteUi::~TesteUi() {
+    Fan::fila().sincrono([] {});
+    QCoreApplication::processEvents();
+}
+
+}  // namespace teste_ui

@@ -1,0 +1,34 @@
+// What the interface tests share: one offscreen QApplication per test process, results
+// of the background queues delivered through Qt's event loop, and waiting on the loop.
+#pragma once
+
+#include <QApplication>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+
+#include "ui/entrega_principal.h"
+
+// Failures show texts as text.
+inline void PrintTo(const QString& texto, std::ostream* saida) { *saida << '"' << texto.toStdString() << '"'; }
+
+namespace teste_ui {
+
+QApplication& aplicativo();
+
+// Runs the event loop until the condition holds; false when it does not within `ms`.
+bool esperarAte(const std::function<bool()>& condicao, int ms = 10000);
+
+// Delivers to the main thread through Qt for the life of the test, and lets every
+// reading already queued finish before the test's objects go away.
+class TesteUi : public ::testing::Test {
+protected:
+    TesteUi();
+    ~TesteUi() override;
+
+private:
+    std::unique_ptr<EntregaAoPrincipal> entrega_;
+};
+
+}  // namespace teste_ui

@@ -1,0 +1,286 @@
+// The window as launched: its fixed width, the column and its rows, the fitted height,
+// the texts in both languages, closing and bringing it back.
+#include <QAction>
+#include <QFontMetrics>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTest>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/bundle.h"
+#include "tests/apoio/mac_de_teste.h"
+#include "tests/ui/apoio_ui.h"
+#include "ui/app.h"
+#include "ui/barra_status.h"
+#include "ui/botao.h"
+#include "ui/cartao.h"
+#include "ui/deslizante.h"
+#include "ui/janela.h"
+#include "ui/medidor.h"
+#include "ui/rotulo.h"
+
+namespace {
+
+std::optional<FanReading> leituraFixa() { return FanReading(2150, 1200, 6200, 52.0); }
+
+class Janela : public teste_ui::TesteUi {
+protected:
+    Janela() {
+        // No service program in this bundle: an Apply fails at once, before any dialog.
+        bundle::definirPrincipal(teste::pastaDoTeste() / "Aerolume.app");
+    }
+
+    App& lancar() {
+        app = std::make_unique<App>(&leituraFixa);
+        app->applicationDidFinishLaunching();
+        EXPECT_TRUE(teste_ui::esperarAte([&] { return app->rpmGrande->text() != "—"; }));
+        return *app;
+    }
+
+    QWidget* vista(const char* nome) const {
+        auto* achada = app->janela->findChild<QWidget*>(nome);
+        EXPECT_NE(achada, nullptr) << nome;
+        return achada;
+    }
+
+    // Where a widget sits inside the main column.
+    QRect naColuna(const QWidget* w) const {
+        const QWidget* coluna = vista("colunaPrincipal");
+        return QRect(w->mapTo(coluna, QPoint(0, 0)), w->size());
+    }
+
+    std::unique_ptr<App> app;
+};
+
+TEST_F(Janela, ConteudoCom440DeLarguraEColunaDe392) {
+    lancar();
+    EXPECT_EQ(app->janela->width(), 440);
+    const QWidget* coluna = vista("colunaPrincipal");
+    EXPECT_EQ(coluna->width(), 392);
+    EXPECT_EQ(coluna->geometry().topLeft(), QPoint(24, 40));
+    EXPECT_EQ(app->janela->height() - coluna->geometry().bottom() - 1, 22);
+}
+
+TEST_F(Janela, ItensDeLarguraTodaOcupamAColunaEOsOutrosFicamNaBordaEsquerda) {
+    lancar();
+    for (QWidget* w : {static_cast<QWidget*>(app->medidor), vista("linhaCartoes"), vista("linhaMinimo"),
+                       static_cast<QWidget*>(app->slider), vista("linhaEscala"), vista("linhaBotoes")}) {
+        EXPECT_EQ(naColuna(w).x(), 0) << w->objectName().toStdString();
+        EXPECT_EQ(w->width(), 392) << w->objectName().toStdString();
+    }
+    const auto separadores = app->janela->findChildren<QWidget*>("separador");
+    ASSERT_EQ(separadores.size(), 4);
+    for (QWidget* s : separadores) EXPECT_EQ(s->width(), 392);
+    for (QWidget* w : {vista("linhaCabecalho"), vista("linhaRpm"), vista("linhaStatus"), vista("nota")}) {
+        EXPECT_EQ(naColuna(w).x(), 0) << w->objectName().toStdString();
+        EXPECT_LT(w->width(), 392) << w->objectName().toStdString();
+    }
+    EXPECT_EQ(app->medidor->height(), 14);
+    for (Cartao* c : {app->cMin, app->cMax, app->cTemp}) EXPECT_EQ(c->width(), 124);
+    EXPECT_EQ(app->cMax->x() - app->cMin->geometry().right() - 1, 10);
+}
+
+TEST_F(Janela, EspacosEntreOsItensDaColuna) {
+    lancar();
+    auto espaco = [&](const QWidget* acima, const QWidget* abaixo) {
+        return naColuna(abaixo).top() - naColuna(acima).bottom() - 1;
+    };
+    const auto separadores = app->janela->findChildren<QWidget*>("separador");
+    ASSERT_EQ(separadores.size(), 4);
+    EXPECT_EQ(espaco(vista("linhaCabecalho"), separadores[0]), 18);
+    EXPECT_EQ(espaco(separadores[0], vista("linhaRpm")), 12);
+    EXPECT_EQ(espaco(vista("linhaRpm"), app->medidor), 2);
+    EXPECT_EQ(espaco(vista("linhaCartoes"), separadores[1]), 12);
+    EXPECT_EQ(espaco(vista("linhaMinimo"), app->slider), 12);
+    EXPECT_EQ(espaco(app->slider, vista("linhaEscala")), 4);
+    EXPECT_EQ(espaco(vista("nota"), separadores[3]), 12);
+}
+
+TEST_F(Janela, AlturaAjustadaAoConteudo) {
+    lancar();
+    const QWidget* coluna = vista("colunaPrincipal");
+    EXPECT_NE(app->janela->height(), 560);
+    EXPECT_EQ(app->janela->height(), 40 + coluna->height() + 22);
+    EXPECT_EQ(coluna->height(), coluna->layout()->totalHeightForWidth(392));
+}
+
+TEST_F(Janela, AjustarAlturaMantemABordaDeCima) {
+    lancar();
+    app->janela->move(100, 200);
+    const int antes = app->janela->height();
+    app->statusDet->setText(QString("palavra ").repeated(40));
+    app->ajustarAltura();
+    EXPECT_EQ(app->janela->y(), 200);
+    EXPECT_EQ(app->janela->x(), 100);
+    EXPECT_GT(app->janela->height(), antes);
+}
+
+TEST_F(Janela, TextosLongosQuebramDentroDaLarguraEDoNumeroDeLinhas) {
+    lancar();
+    app->statusDet->setText(QString("palavra comprida ").repeated(60));
+    app->ajustarAltura();
+    const int linhaDet = QFontMetrics(app->statusDet->font()).lineSpacing();
+    EXPECT_LE(app->statusDet->width(), 370);
+    EXPECT_LE(app->statusDet->height(), 3 * linhaDet);
+    EXPECT_GE(app->statusDet->height(), 3 * linhaDet - 1);
+
+    auto* nota = static_cast<Rotulo*>(vista("nota"));
+    const int linhaNota = QFontMetrics(nota->font()).lineSpacing();
+    EXPECT_LE(nota->width(), 390);
+    EXPECT_GT(nota->height(), linhaNota);
+    EXPECT_LE(nota->height(), 2 * linhaNota);
+}
+
+TEST_F(Janela, NumeroGrandeELegendaNaMesmaLinhaDeBase) {
+    lancar();
+    auto linhaDeBase = [&](const Rotulo* r) {
+        const QRect caixa = r->contentsRect();
+        return r->mapTo(app->janela, QPoint(0, caixa.bottom() + 1)).y() - QFontMetrics(r->font()).descent();
+    };
+    EXPECT_NEAR(linhaDeBase(app->rpmGrande), linhaDeBase(app->rpmLegenda), 1);
+    EXPECT_GT(app->rpmGrande->height(), app->rpmLegenda->height());
+}
+
+TEST_F(Janela, TextosEmPortugues) {
+    lancar();
+    EXPECT_EQ(app->janela->windowTitle(), "Aerolume");
+    EXPECT_EQ(app->rpmLegenda->text(), "RPM agora");
+    EXPECT_EQ(app->cMin->findChild<Rotulo*>("tituloCartao")->text(), "Mínimo agora");
+    EXPECT_EQ(app->cMax->findChild<Rotulo*>("tituloCartao")->text(), "Máximo");
+    EXPECT_EQ(app->cTemp->findChild<Rotulo*>("tituloCartao")->text(), "Processador");
+    EXPECT_EQ(app->bDesativar->text(), "Desativar");
+    EXPECT_EQ(app->bAplicar->text(), "Ativar");
+    EXPECT_EQ(app->sliderValor->text(), "2.000 RPM");
+    EXPECT_NE(vista("linhaEscala")->findChild<Rotulo*>(), nullptr);
+    QStringList escala;
+    for (auto* r : vista("linhaEscala")->findChildren<Rotulo*>()) escala << r->text();
+    EXPECT_EQ(escala, QStringList({"1.200 (fábrica)", "4.000"}));
+}
+
+TEST_F(Janela, TextosEmIngles) {
+    setenv("AEROLUME_LANG", "en", 1);
+    lancar();
+    EXPECT_EQ(app->janela->windowTitle(), "Aerolume");
+    EXPECT_EQ(app->rpmLegenda->text(), "RPM now");
+    EXPECT_EQ(app->cMin->findChild<Rotulo*>("tituloCartao")->text(), "Minimum now");
+    EXPECT_EQ(app->cMax->findChild<Rotulo*>("tituloCartao")->text(), "Maximum");
+    EXPECT_EQ(app->cTemp->findChild<Rotulo*>("tituloCartao")->text(), "Processor");
+    EXPECT_EQ(app->bDesativar->text(), "Turn off");
+    EXPECT_EQ(app->bAplicar->text(), "Turn on");
+    EXPECT_EQ(app->sliderValor->text(), "2,000 RPM");
+    EXPECT_EQ(vista("nota")->property("text").toString(),
+              "Apply and Turn off ask for your Mac password. Aerolume never lowers a higher speed requested by "
+              "macOS.");
+    QStringList cabecalho;
+    for (auto* r : vista("linhaCabecalho")->findChildren<Rotulo*>()) cabecalho << r->text();
+    EXPECT_EQ(cabecalho, QStringList({"Aerolume", "Fan always at the minimum you choose"}));
+}
+
+struct ItemDeMenu {
+    QString titulo;
+    QKeySequence tecla;
+};
+
+std::vector<ItemDeMenu> itens(const QMenu* menu) {
+    std::vector<ItemDeMenu> lista;
+    for (const QAction* a : menu->actions()) lista.push_back({a->isSeparator() ? "-" : a->text(), a->shortcut()});
+    return lista;
+}
+
+void conferirMenus(const App& app, const QStringList& titulos) {
+    const QList<QAction*> menus = app.menuPrincipal()->actions();
+    ASSERT_EQ(menus.size(), 2);
+    EXPECT_EQ(menus[0]->menu()->title(), "");
+    EXPECT_EQ(menus[1]->menu()->title(), titulos[0]);
+
+    const auto aplicativo = itens(menus[0]->menu());
+    ASSERT_EQ(aplicativo.size(), 4u);
+    EXPECT_EQ(aplicativo[0].titulo, titulos[1]);
+    EXPECT_TRUE(aplicativo[0].tecla.isEmpty());
+    EXPECT_EQ(aplicativo[1].titulo, "-");
+    EXPECT_EQ(aplicativo[2].titulo, titulos[2]);
+    EXPECT_EQ(aplicativo[2].tecla, QKeySequence(Qt::CTRL | Qt::Key_H));
+    EXPECT_EQ(aplicativo[3].titulo, titulos[3]);
+    EXPECT_EQ(aplicativo[3].tecla, QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    const auto janela = itens(menus[1]->menu());
+    ASSERT_EQ(janela.size(), 2u);
+    EXPECT_EQ(janela[0].titulo, titulos[4]);
+    EXPECT_EQ(janela[0].tecla, QKeySequence(Qt::CTRL | Qt::Key_W));
+    EXPECT_EQ(janela[1].titulo, titulos[5]);
+    EXPECT_EQ(janela[1].tecla, QKeySequence(Qt::CTRL | Qt::Key_M));
+
+    const auto status = itens(app.barra->menu());
+    ASSERT_EQ(status.size(), 3u);
+    EXPECT_EQ(status[0].titulo, titulos[6]);
+    EXPECT_EQ(status[1].titulo, "-");
+    EXPECT_EQ(status[2].titulo, titulos[7]);
+    EXPECT_EQ(status[2].tecla, QKeySequence(Qt::CTRL | Qt::Key_Q));
+}
+
+TEST_F(Janela, MenusEmPortugues) {
+    lancar();
+    conferirMenus(*app, {"Janela", "Sobre o Aerolume", "Ocultar o Aerolume", "Sair do Aerolume", "Fechar",
+                         "Minimizar", "Abrir o Aerolume", "Sair"});
+}
+
+TEST_F(Janela, MenusEmIngles) {
+    setenv("AEROLUME_LANG", "en", 1);
+    lancar();
+    conferirMenus(*app, {"Window", "About Aerolume", "Hide Aerolume", "Quit Aerolume", "Close", "Minimize",
+                         "Open Aerolume", "Quit"});
+}
+
+TEST_F(Janela, BarraDeStatusComSimboloETracoAntesDaPrimeiraLeitura) {
+    app = std::make_unique<App>([] { return std::optional<FanReading>(); });
+    app->montarMenu();
+    app->montarJanela();
+    app->montarBarra();
+    ASSERT_TRUE(app->barra);
+    EXPECT_EQ(app->barra->titulo(), " —");
+    ASSERT_TRUE(app->barra->imagem());
+    EXPECT_FALSE(app->barra->imagem()->isNull());
+    EXPECT_TRUE(app->barra->fonte().pixelSize() == 12);
+}
+
+// Ctrl+W closes the window; the application keeps reading; the status menu brings the
+// same window back, where it was.
+TEST_F(Janela, FecharEReabrirPeloMenuDeStatus) {
+    lancar();
+    teste_ui::esperarAte([&] { return app->janela->isActiveWindow(); }, 2000);
+    const QPoint lugar = app->janela->pos();
+    QTest::keyClick(app->janela, Qt::Key_W, Qt::ControlModifier);
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return !app->janela->isVisible(); }));
+
+    app->barra->definirTitulo("x");
+    app->atualizar();
+    EXPECT_TRUE(teste_ui::esperarAte([&] { return app->barra->titulo() == " 2.150"; }));
+
+    app->barra->menu()->actions().at(0)->trigger();
+    EXPECT_TRUE(app->janela->isVisible());
+    EXPECT_EQ(app->janela->pos(), lugar);
+    EXPECT_EQ(app->rpmGrande->text(), "2.150");
+    EXPECT_TRUE(app->applicationShouldHandleReopen(false));
+    EXPECT_FALSE(app->applicationShouldTerminateAfterLastWindowClosed());
+}
+
+TEST_F(Janela, ReturnAcionaAplicarSoQuandoHabilitado) {
+    lancar();
+    ASSERT_TRUE(app->bAplicar->isEnabled());
+    int cliques = 0;
+    QObject::connect(app->bAplicar, &QPushButton::clicked, [&] { ++cliques; });
+    app->bAplicar->setEnabled(false);
+    QTest::keyClick(app->janela, Qt::Key_Return);
+    EXPECT_EQ(cliques, 0);
+    app->bAplicar->setEnabled(true);
+    QTest::keyClick(app->janela, Qt::Key_Return);
+    EXPECT_EQ(cliques, 1);
+    EXPECT_TRUE(app->ocupado);
+    // With no service program in the bundle the installation fails, and says so.
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return app->janela->findChild<QMessageBox*>("alertaFalha") != nullptr; }));
+}
+
+}  // namespace
