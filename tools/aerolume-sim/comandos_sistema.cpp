@@ -134,7 +134,8 @@ void imprimirStatusSistema() {
     if (!trabalhos) {
         std::cout << "launchd: not running\n";
     } else {
-        std::cout << "launchd: running, " << trabalhos->size() << " job(s) loaded\n";
+        std::cout << "launchd: running (pid " << launchd::processo().value_or(0) << "), " << trabalhos->size()
+                  << " job(s) loaded\n";
         for (const auto& t : *trabalhos) {
             std::cout << "  " << t.rotulo << "  (" << t.plist << ")\n    program: " << t.programa << "\n    args:";
             for (const auto& argumento : t.argumentos) std::cout << " \"" << argumento << '"';

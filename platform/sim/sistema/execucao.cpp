@@ -58,7 +58,10 @@ std::vector<std::string> ambiente(const std::string& diretorio) {
         "SHELL=/bin/sh",
         std::string(simulador::variavelRoot) + "=" + simulador::marcaRoot(),
         "AEROLUME_SIM_DIR=" + diretorio,
-        "PROOT_TMP_DIR=" + diretorio + "/proot",
+        // Run by the real root, proot would otherwise create the missing mount points
+        // (/Library, /usr/sbin/chown, /bin/launchctl) on the real file system for the
+        // length of the run; with this it builds them in its own scratch folder.
+        "PROOT_DONT_POLLUTE_ROOTFS=1",
     };
     for (const char* nome : {"UBSAN_OPTIONS", "LSAN_OPTIONS"})
         if (const char* valor = std::getenv(nome)) variaveis.push_back(std::string(nome) + "=" + valor);
@@ -109,7 +112,6 @@ std::variant<ResultadoScript, std::string> executarComoRoot(const std::string& s
     const std::string diretorio = fs::absolute(simulador::diretorio(), falhou).string();
     const fs::path raiz = fs::absolute(simulador::raiz(), falhou);
     prepararRaiz(raiz);
-    fs::create_directories(diretorio + "/proot", falhou);
     // launchd must run before proot starts: proot waits for every process started under it.
     launchd::garantir();
 

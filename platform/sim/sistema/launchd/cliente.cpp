@@ -87,6 +87,12 @@ std::optional<Resposta> pedir(const Pedido& pedido) { return launchd::pedir(dire
 
 bool ativo() { return pedir({"ping"}).has_value(); }
 
+std::optional<int> processo() {
+    auto resposta = pedir({"ping"});
+    if (!resposta) return std::nullopt;
+    return int(std::strtol(resposta->saida.c_str(), nullptr, 10));
+}
+
 bool garantir() {
     if (ativo()) return true;
     if (!iniciarDaemon()) return false;

@@ -13,6 +13,8 @@ namespace launchd {
 // A request to this simulated Mac's launchd; none when it is not running.
 std::optional<Resposta> pedir(const Pedido& pedido);
 bool ativo();
+// The daemon's process, when it is running.
+std::optional<int> processo();
 // Starts it when it is not running and waits until it answers.
 bool garantir();
 // Stops it with its jobs and waits until it has gone.

@@ -82,7 +82,7 @@ public:
 private:
     Resposta atender(const Pedido& pedido) {
         const std::string verbo = pedido.empty() ? "" : pedido[0];
-        if (verbo == "ping" && pedido.size() == 1) return {};
+        if (verbo == "ping" && pedido.size() == 1) return {0, std::to_string(::getpid()), ""};
         if (verbo == "bootstrap" && pedido.size() == 3) return carregar(pedido[1], pedido[2]);
         if (verbo == "bootout" && pedido.size() == 2) return descarregar(pedido[1]);
         if (verbo == "advance" && pedido.size() == 1) {
