@@ -1,6 +1,7 @@
 #include "platform/sim/smc/estado.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -28,12 +29,20 @@ std::mutex trava;
 
 struct Mapeamento {
     std::string diretorioPedido;  // AEROLUME_SIM_DIR when the file was mapped
-    pid_t processo = 0;
+    bool herdado = false;         // by a forked child
     int arquivo = -1;
     Estado* estado = nullptr;
 };
 
 Mapeamento mapeamento;
+
+// Forking while another thread is inside a session would leave the child a locked mutex.
+void prepararFork() { trava.lock(); }
+void depoisDoForkNoPai() { trava.unlock(); }
+void depoisDoForkNoFilho() {
+    mapeamento.herdado = true;
+    trava.unlock();
+}
 
 void desfazer() {
     if (mapeamento.estado) ::munmap(mapeamento.estado, sizeof(Estado));
@@ -51,8 +60,10 @@ bool valido(const Estado& e) {
 Estado* mapear() {
     const char* pedido = std::getenv("AEROLUME_SIM_DIR");
     const std::string_view diretorioPedido = pedido ? pedido : "";
-    if (mapeamento.estado && mapeamento.processo == ::getpid() && mapeamento.diretorioPedido == diretorioPedido)
+    if (mapeamento.estado && !mapeamento.herdado && mapeamento.diretorioPedido == diretorioPedido)
         return mapeamento.estado;
+    static const bool acompanhaForks = ::pthread_atfork(prepararFork, depoisDoForkNoPai, depoisDoForkNoFilho) == 0;
+    if (!acompanhaForks) return nullptr;
     desfazer();
     const std::string caminho = (simulador::diretorio() / "smc").string();
     const int arquivo = ::open(caminho.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -71,7 +82,7 @@ Estado* mapear() {
     auto* estado = static_cast<Estado*>(memoria);
     if (!valido(*estado)) recriar(*estado, modeloPadrao);
     ::flock(arquivo, LOCK_UN);
-    mapeamento = {std::string(diretorioPedido), ::getpid(), arquivo, estado};
+    mapeamento = {std::string(diretorioPedido), false, arquivo, estado};
     return estado;
 }
 
