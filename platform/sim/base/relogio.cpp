@@ -4,9 +4,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "platform/sim/base/simulador.h"
 
@@ -15,14 +17,17 @@ namespace simulador {
 namespace {
 
 // The offset lives in an 8-byte file mapped shared, so that all processes read and move
-// it without locks. It is mapped once per process and directory.
+// it without locks. It is mapped once per process and directory; the directory is only
+// resolved again when AEROLUME_SIM_DIR changes, since every SMC exchange reads the clock.
 std::atomic<std::int64_t>* deslocamento() {
     static std::mutex trava;
     static std::string mapeadoPara;
     static std::atomic<std::int64_t>* mapa = nullptr;
-    const std::string caminho = (diretorio() / "relogio").string();
+    const char* pedido = std::getenv("AEROLUME_SIM_DIR");
+    const std::string_view diretorioPedido = pedido ? pedido : "";
     std::lock_guard bloqueio(trava);
-    if (mapa && mapeadoPara == caminho) return mapa;
+    if (mapa && mapeadoPara == diretorioPedido) return mapa;
+    const std::string caminho = (diretorio() / "relogio").string();
     int fd = ::open(caminho.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return nullptr;
     if (::ftruncate(fd, sizeof(std::int64_t)) != 0) {
@@ -34,7 +39,7 @@ std::atomic<std::int64_t>* deslocamento() {
     if (memoria == MAP_FAILED) return nullptr;
     static_assert(std::atomic<std::int64_t>::is_always_lock_free);
     mapa = static_cast<std::atomic<std::int64_t>*>(memoria);
-    mapeadoPara = caminho;
+    mapeadoPara = diretorioPedido;
     return mapa;
 }
 
