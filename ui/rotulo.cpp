@@ -20,8 +20,10 @@ void Rotulo::definirCor(CorSistema cor) {
 }
 
 void Rotulo::aplicarCor() {
+    const QColor valor = ::cor(cor_);
+    if (palette().color(QPalette::WindowText) == valor && testAttribute(Qt::WA_SetPalette)) return;
     QPalette paleta = palette();
-    paleta.setColor(QPalette::WindowText, ::cor(cor_));
+    paleta.setColor(QPalette::WindowText, valor);
     setPalette(paleta);
 }
 
@@ -53,7 +55,8 @@ QSize Rotulo::minimumSizeHint() const {
 }
 
 bool Rotulo::event(QEvent* evento) {
-    if (evento->type() == QEvent::ApplicationPaletteChange) aplicarCor();
+    // The desktop palette decides light or dark.
+    if (evento->type() == QEvent::ApplicationPaletteChange || evento->type() == QEvent::PaletteChange) aplicarCor();
     return QLabel::event(evento);
 }
 

@@ -1,0 +1,267 @@
+// The launch sequence and the refresh loop: what each reading, or its absence, shows, and
+// that readings never hold up the main thread.
+#include <QGuiApplication>
+#include <QScreen>
+#include <condition_variable>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/bundle.h"
+#include "platform/despacho.h"
+#include "platform/sim/smc/smc_simulado.h"
+#include "tests/apoio/mac_de_teste.h"
+#include "tests/ui/apoio_ui.h"
+#include "ui/app.h"
+#include "ui/barra_status.h"
+#include "ui/cartao.h"
+#include "ui/deslizante.h"
+#include "ui/janela.h"
+#include "ui/medidor.h"
+#include "ui/rotulo.h"
+
+namespace {
+
+// A reading source the test feeds by hand, one reading per request.
+class Leituras {
+public:
+    App::Leitor leitor() {
+        return [this] {
+            std::lock_guard trava(trava_);
+            ++pedidas_;
+            return proxima_;
+        };
+    }
+    void definir(std::optional<FanReading> leitura) {
+        std::lock_guard trava(trava_);
+        proxima_ = leitura;
+    }
+    int pedidas() {
+        std::lock_guard trava(trava_);
+        return pedidas_;
+    }
+
+private:
+    std::mutex trava_;
+    std::optional<FanReading> proxima_;
+    int pedidas_ = 0;
+};
+
+class Atualizacao : public teste_ui::TesteUi {
+protected:
+    Atualizacao() { bundle::definirPrincipal(teste::pastaDoTeste() / "Aerolume.app"); }
+
+    // Builds the window around the views without the timer, and shows one reading.
+    void montar() {
+        app = std::make_unique<App>(leituras.leitor());
+        app->montarMenu();
+        app->montarJanela();
+        app->montarBarra();
+        QObject::connect(app.get(), &App::mostrou, [this] { ++mostradas; });
+    }
+
+    void mostrarAgora(std::optional<FanReading> leitura) {
+        leituras.definir(leitura);
+        const int antes = mostradas;
+        app->atualizar();
+        ASSERT_TRUE(teste_ui::esperarAte([&] { return mostradas > antes; }));
+    }
+
+    Leituras leituras;
+    std::unique_ptr<App> app;
+    int mostradas = 0;
+};
+
+TEST_F(Atualizacao, LeituraPresenteMostraNumeroBarraMedidorCartoesEMaximoDoSlider) {
+    montar();
+    mostrarAgora(FanReading(2150, 1300, 5900, 61.4));
+    EXPECT_EQ(app->rpmGrande->text(), "2.150");
+    EXPECT_EQ(app->rpmGrande->cor(), CorSistema::rotulo);
+    EXPECT_EQ(app->barra->titulo(), " 2.150");
+    EXPECT_EQ(app->medidor->maximo(), 5900);
+    EXPECT_EQ(app->medidor->minimo(), 1300);
+    EXPECT_EQ(app->medidor->atual(), 2150);
+    EXPECT_EQ(app->cMin->valor()->text(), "1.300");
+    EXPECT_EQ(app->cMax->valor()->text(), "5.900");
+    EXPECT_EQ(app->cTemp->valor()->text(), "61 °C");
+    EXPECT_EQ(app->cTemp->valor()->cor(), CorSistema::rotulo);
+    EXPECT_EQ(app->slider->maximoValor(), 4000);
+}
+
+TEST_F(Atualizacao, TituloDaBarraEmIngles) {
+    setenv("AEROLUME_LANG", "en", 1);
+    montar();
+    mostrarAgora(FanReading(2150, 1200, 6000, std::nullopt));
+    EXPECT_EQ(app->rpmGrande->text(), "2,150");
+    EXPECT_EQ(app->barra->titulo(), " 2,150");
+}
+
+TEST_F(Atualizacao, LeituraAusenteSoTrocaNumeroEBarraPorTracos) {
+    montar();
+    mostrarAgora(FanReading(2150, 1300, 3650, 61.0));
+    mostrarAgora(std::nullopt);
+    EXPECT_EQ(app->rpmGrande->text(), "—");
+    EXPECT_EQ(app->barra->titulo(), " —");
+    EXPECT_EQ(app->medidor->maximo(), 3650);
+    EXPECT_EQ(app->medidor->minimo(), 1300);
+    EXPECT_EQ(app->medidor->atual(), 2150);
+    EXPECT_EQ(app->cMin->valor()->text(), "1.300");
+    EXPECT_EQ(app->cMax->valor()->text(), "3.650");
+    EXPECT_EQ(app->cTemp->valor()->text(), "61 °C");
+    EXPECT_EQ(app->slider->maximoValor(), 3600);
+}
+
+TEST_F(Atualizacao, TemperaturaAltaEmVermelhoQueFicaQuandoATemperaturaSome) {
+    montar();
+    mostrarAgora(FanReading(2150, 1200, 6000, 95.0));
+    EXPECT_EQ(app->cTemp->valor()->text(), "95 °C");
+    EXPECT_EQ(app->cTemp->valor()->cor(), CorSistema::vermelho);
+    mostrarAgora(FanReading(2150, 1200, 6000, std::nullopt));
+    EXPECT_EQ(app->cTemp->valor()->text(), "—");
+    EXPECT_EQ(app->cTemp->valor()->cor(), CorSistema::vermelho);
+    mostrarAgora(FanReading(2150, 1200, 6000, 79.5));
+    EXPECT_EQ(app->cTemp->valor()->text(), "80 °C");
+    EXPECT_EQ(app->cTemp->valor()->cor(), CorSistema::laranja);
+}
+
+struct CasoMaximo {
+    double maximoDaVentoinha;
+    double maximoDoSlider;
+};
+
+class MaximoDoSlider : public Atualizacao, public ::testing::WithParamInterface<CasoMaximo> {};
+
+TEST_P(MaximoDoSlider, CentenasInteirasNuncaAcimaDe4000) {
+    montar();
+    mostrarAgora(FanReading(2000, 1200, GetParam().maximoDaVentoinha, 50.0));
+    EXPECT_EQ(app->slider->maximoValor(), GetParam().maximoDoSlider);
+    EXPECT_EQ(app->slider->minimoValor(), 1200);
+    EXPECT_EQ(app->slider->marcas(), 29);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, MaximoDoSlider,
+                         ::testing::Values(CasoMaximo{5400, 4000}, CasoMaximo{3650, 3600}, CasoMaximo{1250, 1200},
+                                           CasoMaximo{99, 0}, CasoMaximo{4099.9, 4000},
+                                           CasoMaximo{std::numeric_limits<double>::quiet_NaN(), 4000}));
+
+// Records the launch steps in the order they run.
+class AppGravado : public App {
+public:
+    using App::App;
+    std::vector<std::string> passos;
+    void montarMenu() override {
+        passos.push_back("montarMenu");
+        App::montarMenu();
+    }
+    void montarJanela() override {
+        passos.push_back("montarJanela");
+        App::montarJanela();
+    }
+    void montarBarra() override {
+        passos.push_back("montarBarra");
+        App::montarBarra();
+    }
+    // Later layout changes fit the height again; only the launch's own call is recorded.
+    void ajustarAltura() override {
+        if (!janela->isVisible()) passos.push_back("ajustarAltura");
+        App::ajustarAltura();
+    }
+    void atualizarServico() override {
+        passos.push_back("atualizarServico");
+        App::atualizarServico();
+    }
+    void atualizar() override {
+        passos.push_back(janela->isVisible() ? "atualizar com a janela ja visivel" : "atualizar");
+        App::atualizar();
+    }
+};
+
+TEST_F(Atualizacao, LancamentoNaOrdemCertaTerminaComAJanelaCentradaNaFrente) {
+    leituras.definir(FanReading(2150, 1200, 6000, 50.0));
+    AppGravado gravado(leituras.leitor());
+    gravado.applicationDidFinishLaunching();
+    EXPECT_EQ(gravado.passos, (std::vector<std::string>{"montarMenu", "montarJanela", "montarBarra", "ajustarAltura",
+                                                        "atualizarServico", "atualizar"}));
+    EXPECT_TRUE(gravado.janela->isVisible());
+    const QRect tela = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_NEAR(gravado.janela->frameGeometry().center().x(), tela.center().x(), 1);
+    EXPECT_TRUE(teste_ui::esperarAte([&] { return gravado.rpmGrande->text() == "2.150"; }));
+}
+
+// The 2-second timer keeps refreshing with the window closed.
+TEST_F(Atualizacao, OTimerSegueAtualizandoComAJanelaFechada) {
+    leituras.definir(FanReading(2150, 1200, 6000, 50.0));
+    app = std::make_unique<App>(leituras.leitor());
+    app->applicationDidFinishLaunching();
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return app->barra->titulo() == " 2.150"; }));
+    app->janela->close();
+    leituras.definir(FanReading(2480, 1200, 6000, 50.0));
+    EXPECT_TRUE(teste_ui::esperarAte([&] { return app->barra->titulo() == " 2.480"; }, 5000));
+    leituras.definir(FanReading(2610, 1200, 6000, 50.0));
+    EXPECT_TRUE(teste_ui::esperarAte([&] { return app->barra->titulo() == " 2.610"; }, 5000));
+    EXPECT_FALSE(app->janela->isVisible());
+}
+
+TEST_F(Atualizacao, LancamentoSemSMCMostraTracosEValoresIniciais) {
+    simulador::smc::definirDisponibilidade(simulador::smc::Disponibilidade::semServico);
+    app = std::make_unique<App>();
+    int mostradasAgora = 0;
+    QObject::connect(app.get(), &App::mostrou, [&] { ++mostradasAgora; });
+    app->applicationDidFinishLaunching();
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return mostradasAgora == 1; }));
+    EXPECT_EQ(app->rpmGrande->text(), "—");
+    EXPECT_EQ(app->barra->titulo(), " —");
+    ASSERT_TRUE(app->barra->imagem());
+    for (Cartao* c : {app->cMin, app->cMax, app->cTemp}) EXPECT_EQ(c->valor()->text(), "—");
+    EXPECT_EQ(app->medidor->atual(), 0);
+    EXPECT_EQ(app->medidor->minimo(), 0);
+    EXPECT_EQ(app->medidor->maximo(), 6500);
+    EXPECT_EQ(app->slider->maximoValor(), 4000);
+
+    // Once the SMC answers again, the next refresh shows the machine's figures.
+    simulador::smc::definirDisponibilidade(simulador::smc::Disponibilidade::normal);
+    app->atualizar();
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return mostradasAgora == 2; }));
+    EXPECT_NE(app->rpmGrande->text(), "—");
+    EXPECT_NE(app->cMax->valor()->text(), "—");
+}
+
+// The first reading hangs until the test lets it go (as a 5-second reading would): the main
+// thread goes on handling events meanwhile, and the requests made behind it are all read
+// and shown afterwards, in the order they were made.
+TEST_F(Atualizacao, LeituraDemoradaNaoSeguraAThreadPrincipalENadaSePerde) {
+    std::mutex trava;
+    std::condition_variable sinal;
+    bool liberada = false;
+    int pedidas = 0;
+    app = std::make_unique<App>([&] {
+        std::unique_lock bloqueio(trava);
+        const int numero = ++pedidas;
+        if (numero == 1) sinal.wait_for(bloqueio, std::chrono::seconds(30), [&] { return liberada; });
+        return std::optional<FanReading>(FanReading(1000.0 + numero, 1200, 6000, 40.0));
+    });
+    app->montarJanela();
+    std::vector<QString> vistas;
+    QObject::connect(app.get(), &App::mostrou, [&] { vistas.push_back(app->rpmGrande->text()); });
+
+    for (int i = 0; i < 3; ++i) app->atualizar();
+
+    bool principalRespondeu = false;
+    despacho::noPrincipal([&] { principalRespondeu = true; });
+    EXPECT_TRUE(teste_ui::esperarAte([&] { return principalRespondeu; }));
+    EXPECT_FALSE(app->janela->grab().isNull());
+    EXPECT_TRUE(vistas.empty());
+
+    {
+        std::lock_guard bloqueio(trava);
+        liberada = true;
+    }
+    sinal.notify_all();
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return vistas.size() == 3; }));
+    EXPECT_EQ(vistas, (std::vector<QString>{"1.001", "1.002", "1.003"}));
+}
+
+}  // namespace

@@ -1,0 +1,287 @@
+// The service part of the window: the status lines and dot, the slider and the two
+// buttons, for each state of what is installed, and the actions run through the real
+// Servico on the simulated Mac.
+#include <QMessageBox>
+#include <QPushButton>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+
+#include "i18n/idioma.h"
+#include "platform/bundle.h"
+#include "platform/caminhos.h"
+#include "platform/sim/sistema/estado.h"
+#include "service/servico.h"
+#include "tests/apoio/mac_de_teste.h"
+#include "tests/ui/apoio_ui.h"
+#include "ui/app.h"
+#include "ui/botao.h"
+#include "ui/deslizante.h"
+#include "ui/janela.h"
+#include "ui/ponto.h"
+#include "ui/rotulo.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const detalheAtual =
+    "Confere a cada 15 segundos e ao ligar o Mac. Se algum app baixar o mínimo, ele volta sozinho. Com a tampa "
+    "fechada e sem tela externa, põe o Mac para dormir.";
+const char* const detalheAntigo =
+    "Ainda é a versão antiga (tide-wind). Clique em Aplicar para trocar pelo serviço aerolume.";
+const char* const detalheNovaVersao =
+    "Há uma versão nova do serviço (põe o Mac para dormir ao fechar a tampa). Clique em Aplicar para atualizar.";
+
+void escrever(std::string_view caminhoMac, const std::string& texto) {
+    const fs::path local = caminhos::local(caminhoMac);
+    fs::create_directories(local.parent_path());
+    std::ofstream(local, std::ios::binary) << texto;
+}
+
+std::string plistComArgumentos(std::initializer_list<const char*> argumentos) {
+    std::string texto =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+        "<key>ProgramArguments</key>\n<array>\n";
+    for (const char* a : argumentos) texto += std::string("<string>") + a + "</string>\n";
+    return texto + "</array>\n</dict>\n</plist>\n";
+}
+
+void instalarAtual(std::int64_t minimo) { escrever(Servico::plist, Servico::plistXML(minimo)); }
+
+class Servicos : public teste_ui::TesteUi {
+protected:
+    Servicos() {
+        pastaApp = teste::pastaDoTeste() / "Aerolume.app";
+        bundle::definirPrincipal(pastaApp);
+    }
+
+    // The window as launched, without the timer.
+    void abrir() {
+        app = std::make_unique<App>([] { return std::optional<FanReading>(FanReading(2150, 1200, 6000, 50.0)); });
+        app->montarMenu();
+        app->montarJanela();
+        app->montarBarra();
+        app->ajustarAltura();
+        app->atualizarServico();
+        app->janela->show();
+    }
+
+    QMessageBox* alerta(const char* nome) {
+        QMessageBox* caixa = nullptr;
+        teste_ui::esperarAte([&] { return (caixa = app->janela->findChild<QMessageBox*>(nome)) != nullptr; });
+        return caixa;
+    }
+
+    // The service program the bundle ships: it only has to exist and run.
+    void comProgramaNoBundle() {
+        const fs::path programa = pastaApp / "Contents" / "Resources" / "aerolume";
+        fs::create_directories(programa.parent_path());
+        std::ofstream(programa) << "#!/bin/sh\nexit 0\n";
+        fs::permissions(programa, fs::perms::owner_all);
+    }
+
+    bool esperarLivre() {
+        return teste_ui::esperarAte([&] { return !app->ocupado; }, 60000);
+    }
+
+    fs::path pastaApp;
+    std::unique_ptr<App> app;
+};
+
+TEST_F(Servicos, PrimeiroLancamentoSemServico) {
+    abrir();
+    EXPECT_EQ(app->ponto->cor(), CorSistema::cinza);
+    EXPECT_EQ(app->status->text(), "Serviço desativado");
+    EXPECT_EQ(app->statusDet->text(), "A ventoinha usa o mínimo de fábrica (1.200 RPM) e o controle do macOS.");
+    EXPECT_EQ(app->slider->valor(), 2000);
+    EXPECT_EQ(app->sliderValor->text(), "2.000 RPM");
+    EXPECT_EQ(app->bAplicar->text(), "Ativar");
+    EXPECT_TRUE(app->bAplicar->isEnabled());
+    EXPECT_FALSE(app->bDesativar->isEnabled());
+}
+
+TEST_F(Servicos, ServicoAtualSoOfereceAplicarQuandoOMinimoMuda) {
+    instalarAtual(2500);
+    abrir();
+    EXPECT_EQ(app->ponto->cor(), CorSistema::verde);
+    EXPECT_EQ(app->status->text(), "Serviço ativo — mínimo de 2.500 RPM");
+    EXPECT_EQ(app->statusDet->text(), detalheAtual);
+    EXPECT_EQ(app->slider->valor(), 2500);
+    EXPECT_EQ(app->sliderValor->text(), "2.500 RPM");
+    EXPECT_EQ(app->bAplicar->text(), "Aplicar");
+    EXPECT_FALSE(app->bAplicar->isEnabled());
+    EXPECT_TRUE(app->bDesativar->isEnabled());
+
+    app->slider->moverPara(14);
+    EXPECT_EQ(app->slider->valor(), 2600);
+    EXPECT_EQ(app->sliderValor->text(), "2.600 RPM");
+    EXPECT_TRUE(app->usuarioMexeu);
+    EXPECT_TRUE(app->bAplicar->isEnabled());
+    app->slider->moverPara(13);
+    EXPECT_FALSE(app->bAplicar->isEnabled());
+}
+
+struct CasoDetalhe {
+    const char* nome;
+    bool atualSemTampa;
+    bool antigo;
+    const char* detalhe;
+};
+
+class Detalhe : public Servicos, public ::testing::WithParamInterface<CasoDetalhe> {};
+
+TEST_P(Detalhe, AplicarOferecidoParaTrocarOServico) {
+    const CasoDetalhe c = GetParam();
+    if (c.atualSemTampa) escrever(Servico::plist, plistComArgumentos({"/Library/Application Support/Aerolume/aerolume", "2500"}));
+    if (c.antigo) escrever(Servico::plistAntigo, plistComArgumentos({"/Library/Application Support/TideWind/tide-wind", "2500"}));
+    abrir();
+    EXPECT_EQ(app->ponto->cor(), CorSistema::verde);
+    EXPECT_EQ(app->status->text(), "Serviço ativo — mínimo de 2.500 RPM");
+    EXPECT_EQ(app->statusDet->text(), c.detalhe);
+    EXPECT_EQ(app->slider->valor(), 2500);
+    EXPECT_EQ(app->bAplicar->text(), "Aplicar");
+    EXPECT_TRUE(app->bAplicar->isEnabled());
+    EXPECT_TRUE(app->bDesativar->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, Detalhe,
+                         ::testing::Values(CasoDetalhe{"SoAntigo", false, true, detalheAntigo},
+                                           CasoDetalhe{"AtualSemTampa", true, false, detalheNovaVersao}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(Servicos, ValorEscolhidoENaoAplicadoFicaNoSlider) {
+    instalarAtual(2500);
+    abrir();
+    app->slider->moverPara(20);
+    instalarAtual(3100);
+    app->atualizarServico();
+    EXPECT_EQ(app->status->text(), "Serviço ativo — mínimo de 3.100 RPM");
+    EXPECT_EQ(app->slider->valor(), 3200);
+    EXPECT_EQ(app->sliderValor->text(), "3.200 RPM");
+}
+
+// While an action runs both buttons stay off; the slider still moves and shows its value.
+TEST_F(Servicos, OcupadoDesligaOsDoisBotoesAteOResultadoVoltar) {
+    instalarAtual(2500);
+    abrir();
+    std::mutex trava;
+    std::condition_variable sinal;
+    bool liberada = false;
+    app->rodar([&]() -> std::optional<std::string> {
+        std::unique_lock bloqueio(trava);
+        sinal.wait(bloqueio, [&] { return liberada; });
+        return std::string();
+    });
+    EXPECT_TRUE(app->ocupado);
+    EXPECT_FALSE(app->bAplicar->isEnabled());
+    EXPECT_FALSE(app->bDesativar->isEnabled());
+    app->slider->moverPara(22);
+    EXPECT_EQ(app->sliderValor->text(), "3.400 RPM");
+    EXPECT_FALSE(app->bAplicar->isEnabled());
+    EXPECT_FALSE(app->bDesativar->isEnabled());
+
+    {
+        std::lock_guard bloqueio(trava);
+        liberada = true;
+    }
+    sinal.notify_all();
+    ASSERT_TRUE(esperarLivre());
+    // A cancelled password dialog: no sheet, and the window is inspected again.
+    EXPECT_FALSE(app->usuarioMexeu);
+    EXPECT_EQ(app->slider->valor(), 2500);
+    EXPECT_FALSE(app->bAplicar->isEnabled());
+    EXPECT_TRUE(app->bDesativar->isEnabled());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app->janela->findChild<QMessageBox*>("alertaFalha"), nullptr);
+}
+
+TEST_F(Servicos, AplicarQueFalhaMostraAFolhaEVoltaAoMinimoInstalado) {
+    instalarAtual(2500);
+    abrir();
+    app->slider->moverPara(18);
+    ASSERT_TRUE(app->bAplicar->isEnabled());
+    app->bAplicar->click();
+    ASSERT_TRUE(esperarLivre());
+    QMessageBox* folha = alerta("alertaFalha");
+    ASSERT_NE(folha, nullptr);
+    EXPECT_EQ(folha->text(), "Não deu certo");
+    EXPECT_EQ(folha->informativeText(), QString::fromStdString(L("O programa do serviço não está dentro do app.")));
+    EXPECT_EQ(folha->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(folha->parentWidget(), app->janela);
+    EXPECT_EQ(folha->buttons().size(), 1);
+    EXPECT_EQ(app->slider->valor(), 2500);
+    EXPECT_FALSE(app->usuarioMexeu);
+    EXPECT_FALSE(app->bAplicar->isEnabled());
+    EXPECT_TRUE(app->bDesativar->isEnabled());
+}
+
+TEST_F(Servicos, CancelarAConfirmacaoDeDesativarNaoMudaNada) {
+    instalarAtual(2500);
+    abrir();
+    app->bDesativar->click();
+    QMessageBox* confirmacao = alerta("alertaDesativar");
+    ASSERT_NE(confirmacao, nullptr);
+    EXPECT_EQ(confirmacao->text(), "Desativar o mínimo da ventoinha?");
+    EXPECT_EQ(confirmacao->informativeText(),
+              "O serviço será removido e o mínimo volta ao de fábrica (1.200 RPM). Você pode ativar de novo quando "
+              "quiser.");
+    QPushButton* cancelar = nullptr;
+    for (QAbstractButton* b : confirmacao->buttons())
+        if (b->text() == "Cancelar") cancelar = static_cast<QPushButton*>(b);
+    ASSERT_NE(cancelar, nullptr);
+    cancelar->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(app->ocupado);
+    EXPECT_TRUE(fs::exists(caminhos::local(Servico::plist)));
+    EXPECT_EQ(app->status->text(), "Serviço ativo — mínimo de 2.500 RPM");
+}
+
+// Through the simulated Mac: the administrator answers, the removal script runs as root.
+TEST_F(Servicos, DesativarConfirmadoRemoveOServico) {
+    sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::permitir);
+    instalarAtual(2500);
+    abrir();
+    app->bDesativar->click();
+    QMessageBox* confirmacao = alerta("alertaDesativar");
+    ASSERT_NE(confirmacao, nullptr);
+    for (QAbstractButton* b : confirmacao->buttons())
+        if (b->text() == "Desativar") b->click();
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return app->ocupado; }, 2000));
+    ASSERT_TRUE(esperarLivre());
+    EXPECT_EQ(app->janela->findChild<QMessageBox*>("alertaFalha"), nullptr);
+    EXPECT_FALSE(fs::exists(caminhos::local(Servico::plist)));
+    EXPECT_EQ(app->ponto->cor(), CorSistema::cinza);
+    EXPECT_EQ(app->status->text(), "Serviço desativado");
+    EXPECT_EQ(app->bAplicar->text(), "Ativar");
+    EXPECT_TRUE(app->bAplicar->isEnabled());
+    EXPECT_FALSE(app->bDesativar->isEnabled());
+    EXPECT_EQ(app->slider->valor(), 2500);
+}
+
+// Below a maximum of 4000 the marks fall between whole numbers: the label rounds, while
+// Apply installs the value truncated.
+TEST_F(Servicos, AplicarComMarcaFracionariaInstalaOValorTruncado) {
+    sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::permitir);
+    comProgramaNoBundle();
+    abrir();
+    app->mostrar(FanReading(2150, 1200, 3650, 50.0));
+    ASSERT_EQ(app->slider->maximoValor(), 3600);
+    app->slider->moverPara(13);
+    EXPECT_NEAR(app->slider->valor(), 1200 + 13 * 2400.0 / 28, 1e-9);
+    EXPECT_EQ(app->sliderValor->text(), "2.314 RPM");
+    app->slider->moverPara(1);
+    EXPECT_EQ(app->sliderValor->text(), "1.286 RPM");
+    app->bAplicar->click();
+    ASSERT_TRUE(esperarLivre());
+    EXPECT_EQ(app->janela->findChild<QMessageBox*>("alertaFalha"), nullptr);
+    EXPECT_EQ(Servico::minimoConfigurado(), 1285);
+    EXPECT_EQ(app->status->text(), "Serviço ativo — mínimo de 1.285 RPM");
+    EXPECT_EQ(app->ponto->cor(), CorSistema::verde);
+    EXPECT_EQ(app->bAplicar->text(), "Aplicar");
+    EXPECT_TRUE(app->bDesativar->isEnabled());
+}
+
+}  // namespace
