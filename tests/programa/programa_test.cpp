@@ -1,0 +1,252 @@
+// The service program as launchd and the scripts run it: a separate process, its exit
+// status, its standard error (the service's log) and what it leaves in the SMC.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/sim/base/simulador.h"
+#include "platform/sim/sistema/estado.h"
+#include "platform/sim/smc/smc_simulado.h"
+
+extern char** environ;
+
+namespace {
+
+namespace smc = simulador::smc;
+
+struct Execucao {
+    int status = -1;
+    std::string erro;
+};
+
+// Runs the program as the simulated root unless told otherwise, as launchd would.
+Execucao executar(const std::vector<std::string>& argumentos, bool comoRoot = true) {
+    std::vector<std::string> ambiente;
+    for (char** v = environ; *v; ++v)
+        if (std::strncmp(*v, "AEROLUME_SIM_ROOT=", 18) != 0) ambiente.emplace_back(*v);
+    if (comoRoot) ambiente.push_back(std::string(simulador::variavelRoot) + "=" + simulador::marcaRoot());
+    std::vector<std::string> textos = {AEROLUME_PROGRAMA};
+    textos.insert(textos.end(), argumentos.begin(), argumentos.end());
+    std::vector<char*> argv, envp;
+    for (auto& t : textos) argv.push_back(t.data());
+    argv.push_back(nullptr);
+    for (auto& v : ambiente) envp.push_back(v.data());
+    envp.push_back(nullptr);
+
+    int tubo[2];
+    if (::pipe2(tubo, O_CLOEXEC) != 0) return {};
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_adddup2(&acoes, tubo[1], 2);
+    pid_t pid = 0;
+    int falhou = ::posix_spawn(&pid, AEROLUME_PROGRAMA, &acoes, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&acoes);
+    ::close(tubo[1]);
+    Execucao execucao;
+    char bloco[1024];
+    for (ssize_t n; (n = ::read(tubo[0], bloco, sizeof bloco)) > 0;) execucao.erro.append(bloco, std::size_t(n));
+    ::close(tubo[0]);
+    if (falhou) return execucao;
+    int estado = 0;
+    ::waitpid(pid, &estado, 0);
+    execucao.status = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+    return execucao;
+}
+
+std::vector<std::string> linhasDoLog(const std::string& texto) {
+    std::vector<std::string> linhas;
+    std::size_t inicio = 0;
+    for (std::size_t fim; (fim = texto.find('\n', inicio)) != std::string::npos; inicio = fim + 1)
+        linhas.push_back(texto.substr(inicio, fim - inicio));
+    EXPECT_EQ(inicio, texto.size()) << "the log ends in the middle of a line";
+    return linhas;
+}
+
+// Every line of the log: a UTC timestamp, the program's name, one message.
+void esperarLinhasDoLog(const std::string& texto, std::size_t quantas, const std::string& trecho) {
+    static const std::regex formato(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}Z aerolume: .+)");
+    auto linhas = linhasDoLog(texto);
+    ASSERT_EQ(linhas.size(), quantas) << texto;
+    for (const auto& linha : linhas) EXPECT_TRUE(std::regex_match(linha, formato)) << linha;
+    if (!linhas.empty()) {
+        EXPECT_NE(texto.find(trecho), std::string::npos) << texto;
+    }
+}
+
+std::vector<std::uint8_t> bytesDe(std::string_view chave) { return smc::chave(chave).value().bytes; }
+
+class Programa : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(smc::reiniciar());
+        smc::congelar(true);
+    }
+};
+
+class Recusa : public testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(Recusa, NadaEscritoEUmaMensagemClara) {
+    ASSERT_TRUE(smc::reiniciar());
+    smc::congelar(true);
+    ASSERT_TRUE(smc::definirValor("F0Mn", 1234));
+    const auto antes = bytesDe("F0Mn");
+    auto execucao = executar(GetParam());
+    EXPECT_NE(execucao.status, 0);
+    esperarLinhasDoLog(execucao.erro, 1, "refused");
+    EXPECT_EQ(bytesDe("F0Mn"), antes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Argumentos, Recusa,
+    testing::Values(std::vector<std::string>{}, std::vector<std::string>{"2500"},
+                    std::vector<std::string>{"--exato"}, std::vector<std::string>{"--exato", "2500"},
+                    std::vector<std::string>{"2500", "--exato", "--tampa"}, std::vector<std::string>{"2500", "--exato", ""},
+                    std::vector<std::string>{"abc", "--exato"}, std::vector<std::string>{"", "--exato"},
+                    std::vector<std::string>{"-5", "--exato"}, std::vector<std::string>{"+2500", "--exato"},
+                    std::vector<std::string>{"2500.0", "--exato"}, std::vector<std::string>{" 2500", "--exato"},
+                    std::vector<std::string>{"2500 ", "--tampa"}, std::vector<std::string>{"2.500", "--tampa"},
+                    std::vector<std::string>{"0x9C4", "--exato"}, std::vector<std::string>{"99999999999999999999", "--exato"},
+                    std::vector<std::string>{"4294967296", "--exato"}, std::vector<std::string>{"6001", "--exato"},
+                    std::vector<std::string>{"6001", "--tampa"}, std::vector<std::string>{"2500", "--EXATO"},
+                    std::vector<std::string>{"2500", "--exact"}, std::vector<std::string>{"2500", "exato"},
+                    std::vector<std::string>{"2500", ""}));
+
+struct CasoTipo {
+    std::string modelo;
+    std::vector<std::uint8_t> bytes2500;
+};
+
+void PrintTo(const CasoTipo& caso, std::ostream* saida) { *saida << caso.modelo; }
+
+class ExatoNoTipoDaChave : public testing::TestWithParam<CasoTipo> {};
+
+// fpe2: big-endian 2500 × 4 = 0x2710. "flt ": 2500.0f = 0x451C4000, little-endian.
+TEST_P(ExatoNoTipoDaChave, GravaExatamenteNoTipoDaChave) {
+    ASSERT_TRUE(smc::reiniciar(GetParam().modelo));
+    smc::congelar(true);
+    auto execucao = executar({"2500", "--exato"});
+    EXPECT_EQ(execucao.status, 0) << execucao.erro;
+    EXPECT_EQ(bytesDe("F0Mn"), GetParam().bytes2500);
+    esperarLinhasDoLog(execucao.erro, 1, "2500");
+
+    const double maximo = smc::valor("F0Mx").value();
+    for (double alvo : {1200.0, 0.0, maximo}) {
+        execucao = executar({std::to_string(std::int64_t(alvo)), "--exato"});
+        EXPECT_EQ(execucao.status, 0) << execucao.erro;
+        EXPECT_EQ(smc::valor("F0Mn"), alvo);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modelos, ExatoNoTipoDaChave,
+                         testing::Values(CasoTipo{"MacBookPro13,1", {0x27, 0x10}},
+                                         CasoTipo{"MacBookPro16,1", {0x00, 0x40, 0x1C, 0x45}}),
+                         [](const auto& info) { return info.index == 0 ? std::string("fpe2") : std::string("flt"); });
+
+TEST_F(Programa, TampaSobeOMinimoMasNuncaBaixa) {
+    ASSERT_TRUE(smc::definirValor("F0Mn", 3000));
+    auto execucao = executar({"2500", "--tampa"});
+    EXPECT_EQ(execucao.status, 0);
+    EXPECT_EQ(execucao.erro, "");
+    EXPECT_EQ(smc::valor("F0Mn"), 3000);
+
+    ASSERT_TRUE(smc::definirValor("F0Mn", 1800));
+    execucao = executar({"2500", "--tampa"});
+    EXPECT_EQ(execucao.status, 0);
+    EXPECT_EQ(smc::valor("F0Mn"), 2500);
+    esperarLinhasDoLog(execucao.erro, 1, "raised to 2500 RPM (was 1800 RPM)");
+}
+
+// The log grows only with what changed or failed, never with a run that found all well.
+TEST_F(Programa, OLogSoCresceComMudancasEFalhas) {
+    ASSERT_TRUE(smc::definirValor("F0Mn", 1200));
+    EXPECT_EQ(linhasDoLog(executar({"2500", "--tampa"}).erro).size(), 1u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(executar({"2500", "--tampa"}).erro, "");
+    EXPECT_EQ(linhasDoLog(executar({"2000", "--exato"}).erro).size(), 1u);
+    EXPECT_EQ(executar({"2000", "--exato"}).erro, "");
+    EXPECT_EQ(smc::valor("F0Mn"), 2000);
+}
+
+struct CasoTampa {
+    bool fechada;
+    bool telaExterna;
+    bool dorme;
+};
+
+void PrintTo(const CasoTampa& caso, std::ostream* saida) {
+    *saida << (caso.fechada ? "closed" : "open") << (caso.telaExterna ? " + display" : "");
+}
+
+class Tampa : public testing::TestWithParam<CasoTampa> {};
+
+TEST_P(Tampa, DormeSoComATampaFechadaESemTelaExterna) {
+    ASSERT_TRUE(smc::reiniciar());
+    smc::congelar(true);
+    ASSERT_TRUE(smc::definirValor("F0Mn", 2500));
+    ASSERT_TRUE(smc::definirTampa(GetParam().fechada));
+    ASSERT_TRUE(sistema_sim::definirTelaExterna(GetParam().telaExterna));
+    auto execucao = executar({"2500", "--tampa"});
+    EXPECT_EQ(execucao.status, 0);
+    EXPECT_EQ(sistema_sim::pedidosDeSono().size(), GetParam().dorme ? 1u : 0u);
+    esperarLinhasDoLog(execucao.erro, GetParam().dorme ? 1 : 0, "sleep");
+    // --exato is for the scripts: it sets the minimum and nothing else.
+    EXPECT_EQ(executar({"2500", "--exato"}).status, 0);
+    EXPECT_EQ(sistema_sim::pedidosDeSono().size(), GetParam().dorme ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, Tampa,
+                         testing::Values(CasoTampa{true, false, true}, CasoTampa{true, true, false},
+                                         CasoTampa{false, false, false}, CasoTampa{false, true, false}));
+
+TEST_F(Programa, SemTampaNaoDorme) {
+    ASSERT_TRUE(smc::remover("MSLD"));
+    EXPECT_EQ(executar({"2500", "--tampa"}).status, 0);
+    EXPECT_TRUE(sistema_sim::pedidosDeSono().empty());
+}
+
+TEST_F(Programa, SemSerRootOSmcRecusaEOProgramaFalha) {
+    const auto antes = bytesDe("F0Mn");
+    auto execucao = executar({"2500", "--exato"}, false);
+    EXPECT_NE(execucao.status, 0);
+    esperarLinhasDoLog(execucao.erro, 1, "refused to set");
+    EXPECT_EQ(bytesDe("F0Mn"), antes);
+}
+
+TEST_F(Programa, ChavesQueFaltamOuNaoServemNadaEscrito) {
+    struct Caso {
+        const char* nome;
+        std::function<bool()> estragar;
+        const char* trecho;
+    };
+    const std::vector<Caso> casos = {
+        {"no SMC", [] { smc::definirDisponibilidade(smc::Disponibilidade::semServico); return true; }, "SMC"},
+        {"no F0Mx", [] { return smc::remover("F0Mx"); }, "F0Mx"},
+        {"F0Mx failing", [] { return smc::falhar("F0Mx", smc::Falha::resultado); }, "F0Mx"},
+        {"F0Mn of another type", [] { return smc::definirBruto("F0Mn", "ui16", std::vector<std::uint8_t>{0x04, 0xB0}); }, "F0Mn"},
+        {"F0Mn failing", [] { return smc::falhar("F0Mn", smc::Falha::resultado); }, "F0Mn"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        ASSERT_TRUE(smc::reiniciar());
+        smc::congelar(true);
+        ASSERT_TRUE(caso.estragar());
+        const auto antes = smc::chave("F0Mn");
+        for (const char* modo : {"--exato", "--tampa"}) {
+            auto execucao = executar({"2500", modo});
+            EXPECT_NE(execucao.status, 0);
+            esperarLinhasDoLog(execucao.erro, 1, caso.trecho);
+        }
+        smc::definirDisponibilidade(smc::Disponibilidade::normal);
+        if (antes) {
+            EXPECT_EQ(smc::chave("F0Mn")->bytes, antes->bytes);
+        }
+    }
+}
+
+}  // namespace
