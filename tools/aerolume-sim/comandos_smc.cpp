@@ -210,7 +210,7 @@ std::vector<Comando> comandosSmc() {
         {"remove", "KEY", "delete a key", remove},
         {"keys", "", "list the keys in enumeration order", keys},
         {"smc", "on|off|refuse|callfail", "the AppleSMC service: present, absent, refusing clients, failing calls", smc},
-        {"fail", "KEY MODE [SECONDS]", "make a key misbehave: result, size0, size33, type, slow (5 s unless given)", fail},
+        {"fail", "KEY MODE [SECONDS]", "make a key misbehave: result, size0, size33, type, slow (SECONDS sets how long; 5 at first)", fail},
         {"heal", "KEY", "the key behaves again", heal},
         {"freeze", "", "stop the fan and temperature model; values stay as set",
          semArgumentos("freeze", [] { sim::congelar(true); })},

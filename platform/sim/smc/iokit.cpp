@@ -1,5 +1,6 @@
 // The AppleSMC user client as the kernel serves it: one service, connections per process,
 // and struct method 2 carrying the 80-byte SMC record.
+#include <errno.h>
 #include <time.h>
 
 #include <array>
@@ -117,7 +118,7 @@ void esperar(double segundos) {
     timespec espera{};
     espera.tv_sec = time_t(segundos);
     espera.tv_nsec = long((segundos - std::floor(segundos)) * 1e9);
-    while (::nanosleep(&espera, &espera) != 0) {
+    while (::nanosleep(&espera, &espera) == -1 && errno == EINTR) {
     }
 }
 
