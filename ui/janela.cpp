@@ -1,5 +1,6 @@
 #include "ui/janela.h"
 
+#include <QLayout>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,9 +21,15 @@ Janela::Janela(QWidget* pai) : QWidget(pai, Qt::Window | Qt::FramelessWindowHint
     botoes->move(0, 0);
 }
 
+// Only a change of the height the content needs calls for a fitting, which itself makes
+// layout requests of its own.
 bool Janela::event(QEvent* evento) {
     const bool tratado = QWidget::event(evento);
-    if (evento->type() == QEvent::LayoutRequest && aoMudarConteudo_) aoMudarConteudo_();
+    if (evento->type() == QEvent::LayoutRequest && aoMudarConteudo_ && layout()) {
+        const int altura = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                                         : layout()->totalSizeHint().height();
+        if (altura != height()) aoMudarConteudo_();
+    }
     return tratado;
 }
 

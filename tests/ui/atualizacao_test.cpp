@@ -191,6 +191,31 @@ TEST_F(Atualizacao, LancamentoNaOrdemCertaTerminaComAJanelaCentradaNaFrente) {
     EXPECT_TRUE(teste_ui::esperarAte([&] { return gravado.rpmGrande->text() == "2.150"; }));
 }
 
+class AppContado : public App {
+public:
+    using App::App;
+    int ajustes = 0;
+    void ajustarAltura() override {
+        ++ajustes;
+        App::ajustarAltura();
+    }
+};
+
+// Fitting the height makes layout requests of its own; they must not lead to fitting again
+// and again, which would keep the main thread busy between refreshes.
+TEST_F(Atualizacao, JanelaSossegaDepoisDeUmaLeitura) {
+    leituras.definir(FanReading(2150, 1200, 6000, 50.0));
+    AppContado contado(leituras.leitor());
+    contado.applicationDidFinishLaunching();
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return contado.rpmGrande->text() == "2.150"; }));
+    contado.statusDet->setText(QString("texto longo ").repeated(30));
+    teste_ui::esperarAte([] { return false; }, 300);
+    const int depois = contado.ajustes;
+    teste_ui::esperarAte([] { return false; }, 300);
+    EXPECT_LE(depois, 4);
+    EXPECT_EQ(contado.ajustes, depois);
+}
+
 // The 2-second timer keeps refreshing with the window closed.
 TEST_F(Atualizacao, OTimerSegueAtualizandoComAJanelaFechada) {
     leituras.definir(FanReading(2150, 1200, 6000, 50.0));
