@@ -43,7 +43,9 @@ void Deslizante::definirValor(double valor) {
     posicionar();
 }
 
+// Every reading sets the maximum, nearly always to what it was: nothing to redraw then.
 void Deslizante::definirMaximo(double maximo) {
+    if (maximo == maximo_) return;
     maximo_ = maximo;
     definirValor(valor_);
 }

@@ -2,6 +2,7 @@
 // and then the repaint it asks for, on Qt's offscreen platform.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QImage>
 #include <benchmark/benchmark.h>
 
 #include "ui/app.h"
@@ -47,19 +48,21 @@ void mostrarLeitura(benchmark::State& estado) {
 }
 BENCHMARK(mostrarLeitura);
 
-// The reading plus the gauge's repaint that its three writes request.
-void mostrarERepintarMedidor(benchmark::State& estado) {
+// The reading plus painting the gauge, whose three writes ask for one repaint.
+void mostrarEPintarMedidor(benchmark::State& estado) {
     aplicativo();
     JanelaAberta aberta;
+    QImage imagem(aberta.app.medidor->size(), QImage::Format_ARGB32_Premultiplied);
     std::int64_t i = 0;
     for (auto _ : estado) {
         aberta.app.mostrar(leitura(i++));
-        aberta.app.medidor->repaint();
+        aberta.app.medidor->render(&imagem);
     }
 }
-BENCHMARK(mostrarERepintarMedidor);
+BENCHMARK(mostrarEPintarMedidor);
 
-// Everything the event loop does after one reading: every view that changed is repainted.
+// Everything the event loop does after one reading: the rows whose texts changed are laid
+// out again, and every view that changed is repainted and flushed to the (offscreen) screen.
 void mostrarERepintarJanela(benchmark::State& estado) {
     aplicativo();
     JanelaAberta aberta;
