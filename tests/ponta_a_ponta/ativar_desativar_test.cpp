@@ -153,6 +153,22 @@ TEST_F(Desativar, RemoveAsTresGeracoesEVoltaAoMinimoDeFabrica) {
     EXPECT_EQ(f0Mn(), 1200);
 }
 
+TEST_F(Desativar, AplicarEDesativarNaoMexemForaDoMacSimulado) {
+    std::error_code erro;
+    const std::vector<std::string> reais = {"/Library", "/bin/launchctl", "/usr/sbin/chown", "/System"};
+    std::vector<bool> antes;
+    for (const auto& caminho : reais) antes.push_back(fs::exists(caminho, erro));
+    const auto bundleAntes = ler(bundle::recurso("aerolume").value());
+
+    ASSERT_EQ(Servico::ativar(2500), std::nullopt);
+    avancar(15);
+    ASSERT_EQ(Servico::desativar(), std::nullopt);
+
+    for (std::size_t i = 0; i < reais.size(); ++i) EXPECT_EQ(fs::exists(reais[i], erro), antes[i]) << reais[i];
+    EXPECT_EQ(ler(bundle::recurso("aerolume").value()), bundleAntes);
+    EXPECT_TRUE(pastasTemporarias().empty());
+}
+
 TEST_F(Desativar, SemNadaInstaladoTambemDaCerto) {
     EXPECT_EQ(Servico::desativar(), std::nullopt);
     EXPECT_EQ(sistema_sim::ultimoPrompt(),

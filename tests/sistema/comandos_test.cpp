@@ -1,0 +1,125 @@
+// aerolume-sim's system commands as a person uses them: their effect on the simulated Mac,
+// what status and ls show, and usage errors.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/applescript.h"
+#include "platform/caminhos.h"
+#include "platform/sim/base/simulador.h"
+#include "platform/sim/sistema/estado.h"
+#include "platform/sim/sistema/launchd/cliente.h"
+#include "platform/sistema.h"
+#include "service/servico_interno.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Saida {
+    int status = -1;
+    std::string texto;  // standard output and standard error together
+};
+
+Saida sim(const std::string& argumentos) {
+    Saida saida;
+    FILE* tubo = ::popen(("'" AEROLUME_SIM "' " + argumentos + " 2>&1").c_str(), "r");
+    if (!tubo) return saida;
+    char bloco[4096];
+    for (std::size_t n; (n = std::fread(bloco, 1, sizeof bloco, tubo)) > 0;) saida.texto.append(bloco, n);
+    int estado = ::pclose(tubo);
+    saida.status = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+    return saida;
+}
+
+bool contem(const std::string& texto, const std::string& trecho) { return texto.find(trecho) != std::string::npos; }
+
+TEST(Comandos, MudamOMacSimulado) {
+    EXPECT_EQ(sim("auth deny").status, 0);
+    EXPECT_EQ(sistema_sim::respostaAutenticacao(), sistema_sim::Autenticacao::negar);
+    EXPECT_EQ(sim("display attach").status, 0);
+    EXPECT_TRUE(sistema::telaExternaConectada());
+    EXPECT_EQ(sim("display detach").status, 0);
+    EXPECT_FALSE(sistema::telaExternaConectada());
+    EXPECT_EQ(sim("tool fail chown").status, 0);
+    EXPECT_TRUE(sistema_sim::ferramentaFalhando("chown"));
+    EXPECT_EQ(sim("tool heal chown").status, 0);
+    EXPECT_FALSE(sistema_sim::ferramentaFalhando("chown"));
+}
+
+TEST(Comandos, UsoErradoDaStatus2ENaoMudaNada) {
+    for (const char* errado : {"auth", "auth maybe", "display on", "tool fail sh", "tool break cp", "kick", "boot now",
+                               "ls", "ls Library", "shutdown x"}) {
+        auto saida = sim(errado);
+        EXPECT_EQ(saida.status, 2) << errado;
+        EXPECT_TRUE(contem(saida.texto, "aerolume-sim: ")) << errado << ": " << saida.texto;
+    }
+    EXPECT_EQ(sistema_sim::respostaAutenticacao(), sistema_sim::Autenticacao::perguntar);
+    EXPECT_FALSE(sistema::telaExternaConectada());
+    EXPECT_FALSE(launchd::ativo());
+}
+
+TEST(Comandos, LsMostraDonoEModo) {
+    auto info = applescript::criar(Servico::interno::fonteAppleScript(
+                                       "/bin/mkdir -p '/Library/Application Support/A b'\n"
+                                       "/bin/cp /bin/true '/Library/Application Support/A b/p'\n"
+                                       "/usr/sbin/chown -R root:wheel '/Library/Application Support/A b'\n"
+                                       "/bin/chmod 750 '/Library/Application Support/A b/p'",
+                                       "p"))
+                    ->executar();
+    ASSERT_FALSE(info.has_value());
+    auto saida = sim("ls '/Library/Application Support/A b'");
+    EXPECT_EQ(saida.status, 0);
+    EXPECT_EQ(saida.texto,
+              "d 755 root:wheel /Library/Application Support/A b\n"
+              "- 750 root:wheel /Library/Application Support/A b/p\n");
+    saida = sim("ls /Library/nada");
+    EXPECT_NE(saida.status, 0);
+    EXPECT_TRUE(contem(saida.texto, "No such file or directory"));
+}
+
+TEST(Comandos, StatusMostraOLadoDoSistema) {
+    auto saida = sim("status");
+    EXPECT_EQ(saida.status, 0);
+    EXPECT_TRUE(contem(saida.texto, "launchd: not running")) << saida.texto;
+    EXPECT_TRUE(contem(saida.texto, "last prompt: none")) << saida.texto;
+
+    sistema::dormir();
+    sistema_sim::definirTelaExterna(true);
+    sistema_sim::definirFalhaDeFerramenta("rm", true);
+    applescript::criar(Servico::interno::fonteAppleScript("exit 0", "Aerolume quer \"algo\""))->executar();
+    const fs::path programa = caminhos::local("/Library/p");
+    fs::copy_file("/bin/true", programa);
+    std::FILE* lista = std::fopen(caminhos::local("/Library/LaunchDaemons/t.plist").c_str(), "w");
+    std::fputs("<plist><dict><key>Label</key><string>com.teste.t</string><key>ProgramArguments</key>"
+               "<array><string>/Library/p</string><string>7</string></array><key>RunAtLoad</key><true/></dict></plist>",
+               lista);
+    std::fclose(lista);
+    EXPECT_EQ(sim("boot").status, 0);
+    EXPECT_EQ(sim("kick com.teste.t").status, 0);
+
+    saida = sim("status");
+    EXPECT_TRUE(contem(saida.texto, "job(s) loaded")) << saida.texto;
+    EXPECT_TRUE(contem(saida.texto, "com.teste.t  (/Library/LaunchDaemons/t.plist)")) << saida.texto;
+    EXPECT_TRUE(contem(saida.texto, "args: \"/Library/p\" \"7\"")) << saida.texto;
+    EXPECT_TRUE(contem(saida.texto, "runs: 2")) << saida.texto;
+    EXPECT_TRUE(contem(saida.texto, "last exit 0")) << saida.texto;
+    EXPECT_TRUE(contem(saida.texto, "external display: attached")) << saida.texto;
+    EXPECT_TRUE(contem(saida.texto, "sleep requests: 1")) << saida.texto;
+    EXPECT_TRUE(contem(saida.texto, "last prompt: \"Aerolume quer \"algo\"\"")) << saida.texto;
+    EXPECT_TRUE(contem(saida.texto, "failing tools: rm")) << saida.texto;
+}
+
+TEST(Comandos, ResetDeixaUmMacNovo) {
+    applescript::criar(Servico::interno::fonteAppleScript("/bin/mkdir -p /Library/Velha", "p"))->executar();
+    ASSERT_TRUE(launchd::ativo());
+    sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::cancelar);
+    EXPECT_EQ(sim("reset").status, 0);
+    EXPECT_FALSE(launchd::ativo());
+    EXPECT_TRUE(fs::is_empty(simulador::raiz()));
+    EXPECT_EQ(sistema_sim::respostaAutenticacao(), sistema_sim::Autenticacao::perguntar);
+}
+
+}  // namespace
