@@ -3,16 +3,16 @@
 #include <QFrame>
 #include <QMenuBar>
 #include <QPainter>
-#include <cmath>
 #include <initializer_list>
+#include <string>
 
+#include "i18n/idioma.h"
 #include "i18n/rpm_texto.h"
 #include "sensing/fan.h"
 #include "ui/barra_status.h"
 #include "ui/botao.h"
 #include "ui/cartao.h"
 #include "ui/deslizante.h"
-#include "i18n/idioma.h"
 #include "ui/janela.h"
 #include "ui/medidor.h"
 #include "ui/ponto.h"

@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,8 @@ struct CasoMaximo {
     double maximoDaVentoinha;
     double maximoDoSlider;
 };
+
+void PrintTo(const CasoMaximo& c, std::ostream* saida) { *saida << "maximo " << c.maximoDaVentoinha; }
 
 class MaximoDoSlider : public Atualizacao, public ::testing::WithParamInterface<CasoMaximo> {};
 

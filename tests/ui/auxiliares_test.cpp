@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <ostream>
 
 #include "tests/ui/apoio_ui.h"
 #include "ui/app.h"
@@ -20,6 +21,13 @@ struct CasoTemperatura {
     std::optional<double> temperatura;
     CorSistema cor;
 };
+
+void PrintTo(const CasoTemperatura& c, std::ostream* saida) {
+    if (c.temperatura)
+        *saida << *c.temperatura << " °C";
+    else
+        *saida << "sem leitura";
+}
 
 class CorDaTemperatura : public ::testing::TestWithParam<CasoTemperatura> {};
 

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 #include "tests/ui/apoio_ui.h"
 #include "ui/medidor.h"
@@ -30,6 +31,10 @@ struct CasoVazio {
     double atual, minimo, maximo;
 };
 
+void PrintTo(const CasoVazio& c, std::ostream* saida) {
+    *saida << "atual " << c.atual << ", minimo " << c.minimo << ", maximo " << c.maximo;
+}
+
 class TrilhoVazio : public ::testing::TestWithParam<CasoVazio> {};
 
 TEST_P(TrilhoVazio, SemPreenchimentoNemMarca) {
@@ -49,6 +54,8 @@ struct CasoPreenchimento {
     double largura;
     CorSistema inicio, fim;
 };
+
+void PrintTo(const CasoPreenchimento& c, std::ostream* saida) { *saida << "atual " << c.atual << " de 5000"; }
 
 class Preenchimento : public ::testing::TestWithParam<CasoPreenchimento> {};
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <ostream>
 
 #include "i18n/idioma.h"
 #include "platform/bundle.h"
@@ -130,6 +131,8 @@ struct CasoDetalhe {
     bool antigo;
     const char* detalhe;
 };
+
+void PrintTo(const CasoDetalhe& c, std::ostream* saida) { *saida << c.nome; }
 
 class Detalhe : public Servicos, public ::testing::WithParamInterface<CasoDetalhe> {};
 
