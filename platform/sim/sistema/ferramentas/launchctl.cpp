@@ -1,7 +1,6 @@
 // /bin/launchctl inside a script run: a client of the simulated launchd that waits for its
 // answer, so the script's steps happen in their order. Only the system domain exists here.
 #include <stdio.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>

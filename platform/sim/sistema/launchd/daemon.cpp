@@ -272,8 +272,15 @@ int main() {
     if (filho < 0) return 1;
     if (filho > 0) ::_exit(0);
 
+    // One launchd per simulated Mac. A predecessor that is still on its way out, or a client
+    // probing whether one runs, holds the lock only briefly.
     int trava = ::open((diretorio + "/launchd.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (trava < 0 || ::flock(trava, LOCK_EX | LOCK_NB) != 0) return 0;  // one is running already
+    if (trava < 0) return 1;
+    const auto limite = std::chrono::steady_clock::now() + 2s;
+    while (::flock(trava, LOCK_EX | LOCK_NB) != 0) {
+        if (std::chrono::steady_clock::now() > limite) return 0;
+        std::this_thread::sleep_for(20ms);
+    }
 
     int nulo = ::open("/dev/null", O_RDWR);
     int registro = ::open((diretorio + "/launchd.log").c_str(), O_WRONLY | O_APPEND | O_CREAT, 0600);
