@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 #include <memory>
 
@@ -265,6 +266,25 @@ TEST_F(Janela, FecharEReabrirPeloMenuDeStatus) {
     EXPECT_EQ(app->rpmGrande->text(), "2.150");
     EXPECT_TRUE(app->applicationShouldHandleReopen(false));
     EXPECT_FALSE(app->applicationShouldTerminateAfterLastWindowClosed());
+}
+
+// Each quit command ends the event loop that main runs.
+void saiDoLaco(QAction* sair) {
+    QTimer::singleShot(0, sair, &QAction::trigger);
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+}
+
+TEST_F(Janela, CtrlQDoMenuPrincipalEncerra) {
+    lancar();
+    QAction* sair = app->menuPrincipal()->actions().at(0)->menu()->actions().at(3);
+    ASSERT_EQ(sair->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    saiDoLaco(sair);
+}
+
+TEST_F(Janela, SairDoMenuDeStatusEncerra) {
+    lancar();
+    saiDoLaco(app->barra->menu()->actions().at(2));
 }
 
 TEST_F(Janela, ReturnAcionaAplicarSoQuandoHabilitado) {
