@@ -11,7 +11,7 @@ pacotes=(
   libplist-dev                            # reading launchd property lists
   proot                                   # runs administrator scripts inside the simulated Mac
   xvfb xauth x11-apps imagemagick         # a virtual display and screenshots for the run command
-  fonts-dejavu-core                       # a font for the interface where the machine has none
+  fonts-inter fonts-urw-base35            # the interface font, and one whose digits are all equally wide
   time procps                             # resource figures of the benchmark scripts
 )
 if [ "${1:-}" = "--fuzz" ]; then

@@ -6,10 +6,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/dependencias.sh
-# The interface font closest to the Mac's; the app falls back to others without it.
-if ! dpkg-query -W -f='${Status}' fonts-inter 2>/dev/null | grep -q "install ok installed"; then
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends fonts-inter >/dev/null || true
-fi
 
 cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=Release -DAEROLUME_TESTS=OFF -DAEROLUME_BENCH=OFF >/dev/null
 cmake --build build-run -j "$(nproc)"
