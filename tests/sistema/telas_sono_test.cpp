@@ -24,7 +24,8 @@ TEST(TelasESono, CadaPedidoDeSonoFicaRegistradoComAHora) {
     auto pedidos = sistema_sim::pedidosDeSono();
     ASSERT_EQ(pedidos.size(), 2u);
     EXPECT_GE(pedidos[0], antes - 0.001);
-    EXPECT_GE(pedidos[1], pedidos[0] + 100);
+    // Recorded to the millisecond; the second request came 100 simulated seconds later.
+    EXPECT_NEAR(pedidos[1] - pedidos[0], 100, 0.5);
 }
 
 TEST(TelasESono, LimparVoltaAoMacDeFabrica) {
