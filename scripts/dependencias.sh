@@ -12,7 +12,7 @@ pacotes=(
   proot                                   # runs administrator scripts inside the simulated Mac
   xvfb xauth x11-apps imagemagick         # a virtual display and screenshots for the run command
   fonts-inter fonts-urw-base35            # the interface font, and one whose digits are all equally wide
-  time procps                             # resource figures of the benchmark scripts
+  time procps python3                     # resource figures and the table of the benchmark scripts
 )
 if [ "${1:-}" = "--fuzz" ]; then
   pacotes+=(clang libclang-rt-14-dev)
