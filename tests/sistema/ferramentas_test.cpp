@@ -9,22 +9,14 @@
 #include "platform/sim/sistema/donos.h"
 #include "platform/sim/sistema/estado.h"
 #include "service/servico_interno.h"
+#include "tests/sistema/script_como_root.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Resultado {
-    long long status = 0;
-    std::string erro;
-};
-
-Resultado rodar(const std::string& script) {
-    auto info = applescript::criar(Servico::interno::fonteAppleScript(script, "p"))->executar();
-    if (!info) return {};
-    return {std::get<long long>(info->at(applescript::chaveNumeroErro)),
-            std::get<std::string>(info->at(applescript::chaveMensagemErro))};
-}
+using Resultado = teste::ResultadoScript;
+const auto rodar = teste::rodarComoRoot;
 
 std::optional<std::string> dono(const std::string& caminhoMac) {
     return sistema_sim::donoRegistrado(caminhos::local(caminhoMac));

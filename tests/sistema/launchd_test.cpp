@@ -17,6 +17,7 @@
 #include "platform/sim/sistema/launchd/cliente.h"
 #include "service/servico.h"
 #include "service/servico_interno.h"
+#include "tests/sistema/script_como_root.h"
 #include "tests/apoio/mac_de_teste.h"
 
 namespace fs = std::filesystem;
@@ -24,17 +25,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct Resultado {
-    long long status = 0;
-    std::string erro;
-};
-
-Resultado rodar(const std::string& script) {
-    auto info = applescript::criar(Servico::interno::fonteAppleScript(script, "p"))->executar();
-    if (!info) return {};
-    return {std::get<long long>(info->at(applescript::chaveNumeroErro)),
-            std::get<std::string>(info->at(applescript::chaveMensagemErro))};
-}
+using Resultado = teste::ResultadoScript;
+const auto rodar = teste::rodarComoRoot;
 
 void escrever(const std::string& caminhoMac, const std::string& conteudo, fs::perms modo = fs::perms(0644)) {
     const fs::path local = caminhos::local(caminhoMac);
