@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""Launch to first shown window: Aerolume against the minimal Qt window.
+
+Each run spawns the program with AEROLUME_MEDIR_LANCAMENTO=1, on a simulated Mac and a
+TMPDIR of its own; the program prints the CLOCK_MONOTONIC time at which its first window
+was exposed and painted, and quits. The launch time is that moment minus the moment just
+before the spawn. Runs of the two programs alternate so that both meet the same machine;
+one run of each comes first to warm the file cache and is not counted.
+
+Usage: lancamento.py APP MINIMAL [RUNS]. The display comes from the environment (DISPLAY
+for Xvfb, or QT_QPA_PLATFORM=offscreen). Prints one JSON object with the medians in ms.
+"""
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def lancar(programa):
+    pasta = tempfile.mkdtemp(prefix="aerolume-lancamento-")
+    try:
+        os.mkdir(os.path.join(pasta, "sim"))
+        os.mkdir(os.path.join(pasta, "tmp"))
+        ambiente = dict(os.environ, AEROLUME_MEDIR_LANCAMENTO="1",
+                        AEROLUME_SIM_DIR=os.path.join(pasta, "sim"),
+                        TMPDIR=os.path.join(pasta, "tmp"),
+                        XDG_RUNTIME_DIR=os.path.join(pasta, "tmp"))
+        antes = time.monotonic()
+        processo = subprocess.Popen([programa], env=ambiente, stdout=subprocess.PIPE,
+                                    stderr=subprocess.DEVNULL, text=True)
+        try:
+            saida, _ = processo.communicate(timeout=60)
+        except subprocess.TimeoutExpired:
+            processo.kill()
+            processo.communicate()
+            raise SystemExit(f"{programa} showed no window within 60 s")
+        linhas = saida.split()
+        if processo.returncode != 0 or not linhas:
+            raise SystemExit(f"{programa} did not report its first window (status {processo.returncode})")
+        return (float(linhas[0]) - antes) * 1000.0
+    finally:
+        shutil.rmtree(pasta, ignore_errors=True)
+
+
+def main():
+    if len(sys.argv) < 3:
+        raise SystemExit(__doc__)
+    app, minima = sys.argv[1], sys.argv[2]
+    vezes = int(sys.argv[3]) if len(sys.argv) > 3 else 15
+    lancar(app)
+    lancar(minima)
+    tempos = {"app": [], "minima": []}
+    for _ in range(vezes):
+        tempos["app"].append(lancar(app))
+        tempos["minima"].append(lancar(minima))
+    mediana_app = statistics.median(tempos["app"])
+    mediana_minima = statistics.median(tempos["minima"])
+    print(json.dumps({
+        "app_ms": round(mediana_app, 2),
+        "minima_ms": round(mediana_minima, 2),
+        "razao": round(mediana_app / mediana_minima, 3),
+        "execucoes": vezes,
+    }))
+
+
+if __name__ == "__main__":
+    main()
