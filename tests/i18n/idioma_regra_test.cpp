@@ -2,6 +2,7 @@
 #include <stdlib.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "i18n/idioma_interno.h"
@@ -14,6 +15,12 @@ struct Ambiente {
     std::optional<std::string> lang;
     bool ingles;
 };
+
+void PrintTo(const Ambiente& caso, std::ostream* saida) {
+    auto texto = [](const std::optional<std::string>& v) { return v ? '"' + *v + '"' : std::string("unset"); };
+    *saida << "AEROLUME_LANG=" << texto(caso.aerolumeLang) << " LANGUAGE=" << texto(caso.language)
+           << " LANG=" << texto(caso.lang);
+}
 
 void definir(const char* nome, const std::optional<std::string>& valor) {
     if (valor) setenv(nome, valor->c_str(), 1);
@@ -46,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         Ambiente{std::nullopt, std::nullopt, "en_US.UTF-8", true},
         // No match, or no language at all: English.
         Ambiente{std::nullopt, "de_DE", std::nullopt, true}, Ambiente{std::nullopt, std::nullopt, "C.UTF-8", true},
-        Ambiente{std::nullopt, std::nullopt, std::nullopt, true}));
+        Ambiente{std::nullopt, std::nullopt, std::nullopt, true}),
+    [](const ::testing::TestParamInfo<Ambiente>& info) { return "caso" + std::to_string(info.index); });
 
 TEST(RegraDoIdioma, LcAllVemAntesDeLang) {
     unsetenv("AEROLUME_LANG");

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
+#include <string>
 
 #include "i18n/idioma.h"
 #include "i18n/rpm_texto.h"
@@ -28,6 +30,8 @@ struct CasoRpm {
     const char* texto;
 };
 
+void PrintTo(const CasoRpm& caso, std::ostream* saida) { *saida << caso.valor << " -> " << caso.texto; }
+
 class RpmEmPortugues : public ::testing::TestWithParam<CasoRpm> {};
 
 TEST_P(RpmEmPortugues, ArredondaEAgrupaComPonto) { EXPECT_EQ(rpmTexto(GetParam().valor), GetParam().texto); }
@@ -39,6 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoRpm{1999.5, "2.000"}, CasoRpm{1234.5, "1.235"}, CasoRpm{2150, "2.150"},
                       CasoRpm{-1234567, "-1.234.567"}, CasoRpm{1e20, "100.000.000.000.000.000.000"},
                       CasoRpm{std::nan(""), "—"}, CasoRpm{std::numeric_limits<double>::infinity(), "—"},
-                      CasoRpm{-std::numeric_limits<double>::infinity(), "—"}));
+                      CasoRpm{-std::numeric_limits<double>::infinity(), "—"}),
+    [](const ::testing::TestParamInfo<CasoRpm>& info) { return "caso" + std::to_string(info.index); });
 
 }  // namespace
