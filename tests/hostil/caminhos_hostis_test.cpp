@@ -1,0 +1,123 @@
+// Paths that a shell or an AppleScript literal would read as code: the application stored
+// in such a folder, or a temporary directory named so, still installs the service on the
+// simulated Mac, and nothing named inside the path ever runs. Every command hidden in these
+// names would create a marker file beside the simulated Mac's folder; none may appear.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/bundle.h"
+#include "platform/caminhos.h"
+#include "platform/sim/sistema/estado.h"
+#include "platform/sim/sistema/execucao.h"
+#include "platform/sim/sistema/launchd/cliente.h"
+#include "platform/sim/smc/smc_simulado.h"
+#include "service/servico.h"
+#include "tests/apoio/mac_de_teste.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct NomeHostil {
+    const char* caso;
+    std::string nome;
+};
+
+void PrintTo(const NomeHostil& n, std::ostream* saida) { *saida << n.caso; }
+
+const std::vector<NomeHostil> nomesHostis = {
+    {"AspasEBarra", "O'Brien \"aspas\" \\\" \\ fim'"},
+    {"Substituicao", "$(touch \"$AEROLUME_SIM_DIR.marca.cifrao\")"},
+    {"Crases", "`touch \"$AEROLUME_SIM_DIR.marca.crase\"`"},
+    {"QuebraDeLinha", "linha\n touch \"$AEROLUME_SIM_DIR.marca.linha\"; echo \"\n"},
+    {"AspaSimplesQueFecha", "x'; touch \"$AEROLUME_SIM_DIR.marca.aspa\"; echo '"},
+    {"AppleScriptQueFecha", "x\" & (do shell script \"touch $AEROLUME_SIM_DIR.marca.applescript\") & \""},
+    {"NaoAscii", "Ventoinha ção 日本 ünï ∞ €"},
+    {"Variaveis", "$HOME ${IFS} * ? [a] ~ ! & | ; < >"},
+};
+
+std::string ler(const fs::path& arquivo) {
+    std::ifstream entrada(arquivo, std::ios::binary);
+    std::ostringstream conteudo;
+    conteudo << entrada.rdbuf();
+    return conteudo.str();
+}
+
+std::vector<std::string> marcas() {
+    std::vector<std::string> achadas;
+    for (const auto& entrada : fs::recursive_directory_iterator(teste::pastaDoTeste()))
+        if (entrada.path().filename().string().starts_with("sim.marca.")) achadas.push_back(entrada.path().string());
+    return achadas;
+}
+
+class InstalacaoHostil : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(simulador::smc::reiniciar());
+        simulador::smc::fixarCarga(0.0);
+        ASSERT_TRUE(sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::permitir));
+        // A marker would be seen: a script run as root does create it there.
+        auto controle = sistema_sim::executarComoRoot("touch \"$AEROLUME_SIM_DIR.marca.controle\"");
+        ASSERT_TRUE(std::holds_alternative<sistema_sim::ResultadoScript>(controle));
+        ASSERT_EQ(marcas().size(), 1u);
+        fs::remove(teste::pastaDoTeste() / "sim.marca.controle");
+    }
+
+    // A copy of the build's Aerolume.app in a folder of that name.
+    fs::path copiarApp(const std::string& pasta) {
+        const fs::path app = teste::pastaDoTeste() / "apps" / pasta / "Aerolume.app";
+        fs::create_directories(app.parent_path());
+        fs::copy(AEROLUME_BUNDLE, app, fs::copy_options::recursive);
+        return app;
+    }
+
+    void esperarInstalado() {
+        EXPECT_EQ(ler(caminhos::local(Servico::plist)), Servico::plistXML(2500));
+        EXPECT_TRUE(launchd::trabalho(std::string(Servico::rotulo)).has_value());
+        EXPECT_EQ(simulador::smc::valor("F0Mn"), 2500);
+        EXPECT_EQ(marcas(), std::vector<std::string>{});
+    }
+};
+
+class CaminhoHostil : public InstalacaoHostil, public testing::WithParamInterface<NomeHostil> {};
+
+TEST_P(CaminhoHostil, AppGuardadoNessaPastaInstalaSemRodarONome) {
+    const fs::path app = copiarApp(GetParam().nome);
+    bundle::definirPrincipal(app);
+    ASSERT_EQ(Servico::ativar(2500), std::nullopt);
+    EXPECT_EQ(ler(caminhos::local(Servico::binario)), ler(app / "Contents" / "Resources" / "aerolume"));
+    esperarInstalado();
+}
+
+TEST_P(CaminhoHostil, DiretorioTemporarioComEsseNomeInstalaSemRodarONome) {
+    bundle::definirPrincipal(AEROLUME_BUNDLE);
+    const fs::path temporario = teste::pastaDoTeste() / "tmp" / GetParam().nome;
+    fs::create_directories(temporario);
+    setenv("TMPDIR", temporario.c_str(), 1);
+    ASSERT_EQ(Servico::ativar(2500), std::nullopt);
+    esperarInstalado();
+    EXPECT_TRUE(fs::is_empty(temporario)) << "the installation's own folder is gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Nomes, CaminhoHostil, testing::ValuesIn(nomesHostis),
+                         [](const auto& info) { return std::string(info.param.caso); });
+
+// Every hostile name at once, one folder inside the other.
+TEST_F(InstalacaoHostil, AppNoFundoDeTodasAsPastasHostisInstala) {
+    std::string pasta;
+    for (const auto& n : nomesHostis) pasta += (pasta.empty() ? "" : "/") + n.nome;
+    const fs::path app = copiarApp(pasta);
+    bundle::definirPrincipal(app);
+    ASSERT_EQ(Servico::ativar(2500), std::nullopt);
+    EXPECT_EQ(ler(caminhos::local(Servico::binario)), ler(app / "Contents" / "Resources" / "aerolume"));
+    esperarInstalado();
+}
+
+}  // namespace
