@@ -53,6 +53,10 @@ bool escreverTudo(int descritor, std::string_view conteudo) {
 std::string criarPastaTemporaria(std::error_code& erro) {
     fs::path temporario = fs::temp_directory_path(erro);
     if (erro) return {};
+    // The script that copies from this folder runs elsewhere, so a relative TMPDIR must
+    // not reach it as given.
+    temporario = fs::absolute(temporario, erro);
+    if (erro) return {};
     // The directory is reported with exactly one closing slash, and the folder's name
     // follows it directly.
     std::string pasta = temporario.string();

@@ -121,6 +121,19 @@ TEST_F(Instalacao, UmaBarraSoEntreODiretorioTemporarioEAPasta) {
               std::string::npos);
 }
 
+TEST_F(Instalacao, DiretorioTemporarioRelativoChegaAoScriptComoCaminhoCompleto) {
+    const fs::path antes = fs::current_path();
+    fs::current_path(teste::pastaDoTeste());
+    setenv("TMPDIR", "tmp", 1);
+    applescript_falso::responder({});
+    Servico::ativar(1500);
+    fs::current_path(antes);
+    ASSERT_EQ(applescript_falso::fontesRecebidas().size(), 1u);
+    EXPECT_NE(applescript_falso::fontesRecebidas()[0].find("\n/bin/cp '" + temporario.string() + "/aerolume-"),
+              std::string::npos)
+        << applescript_falso::fontesRecebidas()[0];
+}
+
 struct CasoDesfecho {
     const char* nome;
     std::optional<InfoErro> erro;
