@@ -87,7 +87,8 @@ bool tampaFechada() {
     return smc_key_info("MSLD", &tamanho, tipo) && tamanho == 1 && smc_read_bytes("MSLD", 1, &valor) && valor == 1;
 }
 
-int executar(const Pedido& pedido) {
+// Sets (--exato) or only raises (--tampa) fan 0's minimum; 0 when it holds N afterwards.
+int ajustarMinimo(const Pedido& pedido) {
     if (!smc_open()) {
         registrar("cannot open the SMC");
         return statusFalha;
@@ -115,22 +116,28 @@ int executar(const Pedido& pedido) {
     }
 
     // Only ever raises: a higher minimum that the system asked for stays.
-    int status = 0;
-    if (rpmMinimo < double(pedido.minimo)) {
-        if (gravarMinimo(minimo, pedido.minimo))
-            registrar("fan minimum raised to %u RPM (was %.0f RPM)", pedido.minimo, rpmMinimo);
-        else
-            status = statusFalha;
+    if (rpmMinimo >= double(pedido.minimo)) return 0;
+    if (!gravarMinimo(minimo, pedido.minimo)) return statusFalha;
+    registrar("fan minimum raised to %u RPM (was %.0f RPM)", pedido.minimo, rpmMinimo);
+    return 0;
+}
+
+// A closed lid with no external display puts the Mac to sleep, whatever the fan gave.
+int cuidarDaTampa() {
+    if (!tampaFechada() || sistema::telaExternaConectada()) return 0;
+    if (sistema::dormir()) {
+        registrar("lid closed and no external display: sleep requested");
+        return 0;
     }
-    if (tampaFechada() && !sistema::telaExternaConectada()) {
-        if (sistema::dormir()) {
-            registrar("lid closed and no external display: sleep requested");
-        } else {
-            registrar("lid closed and no external display, but the sleep request failed");
-            status = statusFalha;
-        }
-    }
-    return status;
+    registrar("lid closed and no external display, but the sleep request failed");
+    return statusFalha;
+}
+
+int executar(const Pedido& pedido) {
+    const int status = ajustarMinimo(pedido);
+    if (pedido.modo != Modo::tampa) return status;
+    const int statusTampa = cuidarDaTampa();
+    return status != 0 ? status : statusTampa;
 }
 
 }  // namespace

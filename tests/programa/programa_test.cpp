@@ -204,6 +204,15 @@ INSTANTIATE_TEST_SUITE_P(Casos, Tampa,
                          testing::Values(CasoTampa{true, false, true}, CasoTampa{true, true, false},
                                          CasoTampa{false, false, false}, CasoTampa{false, true, false}));
 
+TEST_F(Programa, TampaFechadaDormeMesmoComOFanFalhando) {
+    ASSERT_TRUE(smc::definirTampa(true));
+    ASSERT_TRUE(smc::falhar("F0Mx", smc::Falha::resultado));
+    auto execucao = executar({"2500", "--tampa"});
+    EXPECT_NE(execucao.status, 0);
+    EXPECT_EQ(sistema_sim::pedidosDeSono().size(), 1u);
+    esperarLinhasDoLog(execucao.erro, 2, "sleep requested");
+}
+
 TEST_F(Programa, SemTampaNaoDorme) {
     ASSERT_TRUE(smc::remover("MSLD"));
     EXPECT_EQ(executar({"2500", "--tampa"}).status, 0);
