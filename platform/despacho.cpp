@@ -71,17 +71,15 @@ void definirEntregaAoPrincipal(std::function<void(Tarefa)> entrega) {
     principal().entrega = std::move(entrega);
 }
 
+// The hand-over runs under the lock, so that once the interface has withdrawn it (while
+// shutting down) no task can still be on its way into a dying event loop.
 void noPrincipal(Tarefa tarefa) {
-    std::function<void(Tarefa)> entrega;
-    {
-        std::lock_guard bloqueio(principal().trava);
-        if (!principal().entrega) {
-            principal().pendentes.push_back(std::move(tarefa));
-            return;
-        }
-        entrega = principal().entrega;
+    std::lock_guard bloqueio(principal().trava);
+    if (!principal().entrega) {
+        principal().pendentes.push_back(std::move(tarefa));
+        return;
     }
-    entrega(std::move(tarefa));
+    principal().entrega(std::move(tarefa));
 }
 
 int executarPendentesDoPrincipal() {

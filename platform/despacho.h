@@ -37,9 +37,9 @@ private:
     std::thread trabalhador_;
 };
 
-// The interface installs how a task reaches its main thread (Qt's event loop, here).
-// Without one, tasks wait in a queue that `executarPendentesDoPrincipal` drains, which is
-// what tests without an event loop use.
+// The interface installs how a task reaches its main thread (Qt's event loop, here); the
+// hand-over must only post the task, never run it. Without one, tasks wait in a queue that
+// `executarPendentesDoPrincipal` drains, which is what tests without an event loop use.
 void definirEntregaAoPrincipal(std::function<void(Tarefa)> entrega);
 void noPrincipal(Tarefa tarefa);
 int executarPendentesDoPrincipal();
