@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -30,7 +31,13 @@ QMessageBox* alerta(QWidget* janela, const char* nome, const std::string& mensag
     caixa->setAttribute(Qt::WA_DeleteOnClose);
     caixa->setIcon(QMessageBox::Warning);
     caixa->setText(texto(mensagem));
-    caixa->setInformativeText(texto(informacao));
+    caixa->setTextFormat(Qt::PlainText);
+    // Messages carry script output and paths: markup in them is shown, never interpreted.
+    // QMessageBox has no format for its informative text, so its label gets it directly.
+    const QString informativo = texto(informacao);
+    caixa->setInformativeText(informativo);
+    for (QLabel* rotulo : caixa->findChildren<QLabel*>())
+        if (rotulo->text() == informativo) rotulo->setTextFormat(Qt::PlainText);
     caixa->setWindowModality(Qt::WindowModal);
     return caixa;
 }

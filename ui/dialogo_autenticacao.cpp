@@ -26,6 +26,8 @@ applescript::RespostaAutenticacao perguntar(const std::string& prompt) {
                                       "confirme para rodar o script como o administrador simulado.");
     QPushButton* confirmar = caixa.addButton(ingles ? "Confirm" : "Confirmar", QMessageBox::AcceptRole);
     caixa.addButton(ingles ? "Cancel" : "Cancelar", QMessageBox::RejectRole);
+    // The prompt is the script's own text, shown as it stands.
+    caixa.setTextFormat(Qt::PlainText);
     caixa.setDefaultButton(confirmar);
     caixa.exec();
     return caixa.clickedButton() == confirmar ? applescript::RespostaAutenticacao::permitir

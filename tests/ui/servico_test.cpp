@@ -1,6 +1,7 @@
 // The service part of the window: the status lines and dot, the slider and the two
 // buttons, for each state of what is installed, and the actions run through the real
 // Servico on the simulated Mac.
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <condition_variable>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <ostream>
 
 #include "i18n/idioma.h"
@@ -51,6 +53,14 @@ std::string plistComArgumentos(std::initializer_list<const char*> argumentos) {
 }
 
 void instalarAtual(std::int64_t minimo) { escrever(Servico::plist, Servico::plistXML(minimo)); }
+
+// How the alert shows `texto`: the format of the label that holds it, or nothing when no
+// label does.
+std::optional<Qt::TextFormat> formatoDoTexto(const QMessageBox* caixa, const QString& texto) {
+    for (const QLabel* rotulo : caixa->findChildren<QLabel*>())
+        if (rotulo->text() == texto) return rotulo->textFormat();
+    return std::nullopt;
+}
 
 class Servicos : public teste_ui::TesteUi {
 protected:
@@ -221,6 +231,18 @@ TEST_F(Servicos, AplicarQueFalhaMostraAFolhaEVoltaAoMinimoInstalado) {
     EXPECT_TRUE(app->bDesativar->isEnabled());
 }
 
+// Script errors quote paths, and a path may hold anything, markup included.
+TEST_F(Servicos, FolhaDeFalhaMostraAMensagemComoVeioSemInterpretarMarcacao) {
+    abrir();
+    const std::string mensagem = "rm: /Library/<b>Aerolume</b> &amp; <i>co</i>: Permission denied";
+    app->rodar([mensagem] { return std::optional<std::string>(mensagem); });
+    QMessageBox* folha = alerta("alertaFalha");
+    ASSERT_NE(folha, nullptr);
+    EXPECT_EQ(folha->informativeText(), QString::fromStdString(mensagem));
+    EXPECT_EQ(formatoDoTexto(folha, QString::fromStdString(mensagem)), Qt::PlainText);
+    EXPECT_EQ(formatoDoTexto(folha, "Não deu certo"), Qt::PlainText);
+}
+
 TEST_F(Servicos, CancelarAConfirmacaoDeDesativarNaoMudaNada) {
     instalarAtual(2500);
     abrir();
@@ -235,6 +257,8 @@ TEST_F(Servicos, CancelarAConfirmacaoDeDesativarNaoMudaNada) {
     for (QAbstractButton* b : confirmacao->buttons())
         if (b->text() == "Cancelar") cancelar = static_cast<QPushButton*>(b);
     ASSERT_NE(cancelar, nullptr);
+    EXPECT_EQ(formatoDoTexto(confirmacao, confirmacao->text()), Qt::PlainText);
+    EXPECT_EQ(formatoDoTexto(confirmacao, confirmacao->informativeText()), Qt::PlainText);
     cancelar->click();
     QCoreApplication::processEvents();
     EXPECT_FALSE(app->ocupado);
