@@ -1,10 +1,10 @@
 #include "ui/barra_status.h"
 
+#include <QCursor>
 #include <QFontMetricsF>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
-#include <QSystemTrayIcon>
 #include <cmath>
 #include <utility>
 
@@ -19,7 +19,9 @@ constexpr double densidade = 2.0;
 }  // namespace
 
 BarraDeStatus::BarraDeStatus() {
-    if (QSystemTrayIcon::isSystemTrayAvailable()) bandeja_ = std::make_unique<QSystemTrayIcon>();
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+    bandeja_ = std::make_unique<QSystemTrayIcon>();
+    connect(bandeja_.get(), &QSystemTrayIcon::activated, this, &BarraDeStatus::clicado);
 }
 
 BarraDeStatus::~BarraDeStatus() = default;
@@ -42,6 +44,14 @@ void BarraDeStatus::definirFonte(const QFont& fonte) {
 void BarraDeStatus::definirMenu(std::unique_ptr<QMenu> menu) {
     menu_ = std::move(menu);
     if (bandeja_) bandeja_->setContextMenu(menu_.get());
+}
+
+void BarraDeStatus::clicado(QSystemTrayIcon::ActivationReason motivo) {
+    if (motivo != QSystemTrayIcon::Trigger || !menu_) return;
+    if (menu_->isVisible())
+        menu_->hide();
+    else
+        menu_->popup(QCursor::pos());
 }
 
 QImage BarraDeStatus::desenho() const {

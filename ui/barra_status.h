@@ -8,10 +8,9 @@
 #include <QMenu>
 #include <QObject>
 #include <QString>
+#include <QSystemTrayIcon>
 #include <memory>
 #include <optional>
-
-class QSystemTrayIcon;
 
 class BarraDeStatus : public QObject {
     Q_OBJECT
@@ -33,6 +32,10 @@ public:
 
     // The image followed by the title, as the tray shows them.
     QImage desenho() const;
+
+    // A click on the item. Linux trays open the menu themselves only on a right click; a
+    // left click opens it here, at the pointer, as any click on a Mac status item does.
+    void clicado(QSystemTrayIcon::ActivationReason motivo);
 
 private:
     void mostrarNaBandeja();

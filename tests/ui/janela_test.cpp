@@ -1,6 +1,7 @@
 // The window as launched: its fixed width, the column and its rows, the fitted height,
 // the texts in both languages, closing and bringing it back.
 #include <QAction>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QLayout>
 #include <QMenu>
@@ -245,6 +246,22 @@ TEST_F(Janela, BarraDeStatusComSimboloETracoAntesDaPrimeiraLeitura) {
     ASSERT_TRUE(app->barra->imagem());
     EXPECT_FALSE(app->barra->imagem()->isNull());
     EXPECT_TRUE(app->barra->fonte().pixelSize() == 12);
+}
+
+// Linux trays open the menu themselves on a right click only; every other click is ours.
+TEST_F(Janela, CliqueNaBarraDeStatusAbreOMenuNoPonteiro) {
+    lancar();
+    QMenu* menu = app->barra->menu();
+    for (auto outro : {QSystemTrayIcon::Context, QSystemTrayIcon::DoubleClick, QSystemTrayIcon::MiddleClick}) {
+        app->barra->clicado(outro);
+        EXPECT_FALSE(menu->isVisible()) << outro;
+    }
+    QCursor::setPos(300, 200);
+    app->barra->clicado(QSystemTrayIcon::Trigger);
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->pos(), QPoint(300, 200));
+    app->barra->clicado(QSystemTrayIcon::Trigger);
+    EXPECT_FALSE(menu->isVisible());
 }
 
 // Ctrl+W closes the window; the application keeps reading; the status menu brings the
