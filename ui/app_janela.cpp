@@ -39,6 +39,7 @@ QWidget* linhaCabecalho() {
     icone->setPixmap(QPixmap::fromImage(iconeDoAplicativo(52)));
     icone->setFixedSize(52, 52);
 
+    // The title column keeps its natural height, centred against the icon.
     auto* titulos = new QVBoxLayout;
     titulos->setSpacing(2);
     titulos->addWidget(rotulo("Aerolume", 22, QFont::Bold), 0, Qt::AlignLeft);
@@ -49,7 +50,7 @@ QWidget* linhaCabecalho() {
     auto* disposicao = new QHBoxLayout;
     disposicao->setSpacing(12);
     disposicao->addWidget(icone, 0, Qt::AlignVCenter);
-    disposicao->addLayout(titulos);
+    disposicao->addWidget(linha("colunaTitulos", titulos), 0, Qt::AlignVCenter);
     return linha("linhaCabecalho", disposicao);
 }
 

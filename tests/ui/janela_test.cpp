@@ -136,6 +136,21 @@ TEST_F(Janela, TextosLongosQuebramDentroDaLarguraEDoNumeroDeLinhas) {
     EXPECT_LE(nota->height(), 2 * linhaNota);
 }
 
+TEST_F(Janela, TitulosCentradosNaAlturaDoIconeComDoisPontosEntreEles) {
+    lancar();
+    const QWidget* icone = vista("iconeCabecalho");
+    const auto titulos = vista("colunaTitulos")->findChildren<Rotulo*>();
+    ASSERT_EQ(titulos.size(), 2);
+    auto naLinha = [&](const QWidget* w) { return QRect(w->mapTo(vista("linhaCabecalho"), QPoint(0, 0)), w->size()); };
+    const QRect titulo = naLinha(titulos[0]);
+    const QRect subtitulo = naLinha(titulos[1]);
+    EXPECT_EQ(titulo.height(), titulos[0]->sizeHint().height());
+    EXPECT_EQ(subtitulo.height(), titulos[1]->sizeHint().height());
+    EXPECT_EQ(subtitulo.top() - titulo.bottom() - 1, 2);
+    EXPECT_EQ(naLinha(icone).size(), QSize(52, 52));
+    EXPECT_NEAR((titulo.top() + subtitulo.bottom()) / 2.0, naLinha(icone).center().y(), 1);
+}
+
 TEST_F(Janela, NumeroGrandeELegendaNaMesmaLinhaDeBase) {
     lancar();
     auto linhaDeBase = [&](const Rotulo* r) {
