@@ -5,6 +5,7 @@
 #include "ui/captura.h"
 #include "ui/dialogo_autenticacao.h"
 #include "ui/entrega_principal.h"
+#include "ui/instancia_unica.h"
 
 namespace {
 
@@ -21,6 +22,9 @@ int main(int argc, char* argv[]) {
     // Closing the window leaves the application, and its status item, running.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    InstanciaUnica instancia;
+    if (!instancia.assumir()) return 0;
+
     const EntregaAoPrincipal entrega;
     // Without a screen (offscreen) nobody could answer the dialog; the simulated Mac then
     // answers as `aerolume-sim auth` told it to.
@@ -30,8 +34,10 @@ int main(int argc, char* argv[]) {
     App objeto;
     delegado = &objeto;
     prepararCaptura(*delegado);
+    instancia.reabrirEm(*delegado);
     QTimer::singleShot(0, delegado, &App::applicationDidFinishLaunching);
-    app->exec();
+    // A normal quit ends the loop with 0; a failed screenshot ends it with 1.
+    const int resultado = app->exec();
     delegado = nullptr;
-    return 0;
+    return resultado;
 }
