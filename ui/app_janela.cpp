@@ -60,20 +60,6 @@ QWidget* espacador() {
     return vista;
 }
 
-// Qt settles nested layouts one posted request at a time; fitting needs the whole tree
-// measured afresh now.
-void invalidarArvore(QLayout* disposicao) {
-    for (int i = 0; i < disposicao->count(); ++i) {
-        QLayoutItem* item = disposicao->itemAt(i);
-        if (QLayout* interna = item->layout()) invalidarArvore(interna);
-        if (QWidget* vista = item->widget()) {
-            if (vista->layout()) invalidarArvore(vista->layout());
-            vista->updateGeometry();
-        }
-    }
-    disposicao->invalidate();
-}
-
 }  // namespace
 
 void App::montarJanela() {
@@ -190,10 +176,11 @@ void App::montarJanela() {
         if (item.espacoAbaixo > 0) itens->addSpacing(item.espacoAbaixo);
     }
 
+    // The column keeps its own height at the top while the window's height slides to it.
     auto* conteudo = new QVBoxLayout(janela);
     conteudo->setContentsMargins(24, 40, 24, 22);
     conteudo->setSpacing(0);
-    conteudo->addWidget(coluna);
+    conteudo->addWidget(coluna, 0, Qt::AlignTop);
 
     janela->definirAoMudarConteudo([this] { ajustarAltura(); });
 
@@ -205,17 +192,13 @@ void App::montarJanela() {
 
 void App::ajustarAltura() {
     if (!janela || !janela->layout()) return;
-    QLayout* disposicao = janela->layout();
-    invalidarArvore(disposicao);
-    disposicao->activate();
-    const int altura = disposicao->hasHeightForWidth() ? disposicao->totalHeightForWidth(larguraConteudo)
-                                                       : disposicao->totalSizeHint().height();
+    const int altura = janela->alturaDoConteudo();
     if (altura <= 100) return;
-    // The top edge stays; only the bottom edge moves.
+    // The top edge stays; only the bottom edge moves. At launch the window is not yet
+    // shown, so its first fitting is not animated.
     const QRect antes = janela->geometry();
-    janela->setFixedSize(antes.width(), altura);
-    janela->setGeometry(antes.x(), antes.y(), antes.width(), altura);
-    disposicao->activate();
+    janela->definirMoldura(QRect(antes.x(), antes.y(), antes.width(), altura), janela->isVisible());
+    janela->layout()->activate();
 }
 
 void App::abrir() {

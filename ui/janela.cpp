@@ -4,6 +4,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QWindow>
 
 #include "ui/cores.h"
@@ -13,6 +14,26 @@ namespace {
 constexpr double diametro = 12;
 constexpr double passo = 20;
 constexpr double margem = 8;
+constexpr int duracaoAnimacaoMs = 200;
+
+// Qt settles nested layouts one posted request at a time; measuring needs the whole tree
+// measured afresh now.
+void invalidarArvore(QLayout* disposicao) {
+    for (int i = 0; i < disposicao->count(); ++i) {
+        QLayoutItem* item = disposicao->itemAt(i);
+        if (QLayout* interna = item->layout()) invalidarArvore(interna);
+        if (QWidget* vista = item->widget()) {
+            if (vista->layout()) invalidarArvore(vista->layout());
+            vista->updateGeometry();
+        }
+    }
+    disposicao->invalidate();
+}
+
+int alturaPedida(const QLayout& disposicao, int largura) {
+    return disposicao.hasHeightForWidth() ? disposicao.totalHeightForWidth(largura)
+                                          : disposicao.totalSizeHint().height();
+}
 
 }  // namespace
 
@@ -22,16 +43,58 @@ Janela::Janela(QWidget* pai) : QWidget(pai, Qt::Window | Qt::FramelessWindowHint
 }
 
 // Only a change of the height the content needs calls for a fitting, which itself makes
-// layout requests of its own.
+// layout requests of its own, as does every frame of a sliding height.
 bool Janela::event(QEvent* evento) {
     const bool tratado = QWidget::event(evento);
     if (evento->type() == QEvent::LayoutRequest && aoMudarConteudo_ && layout()) {
-        const int altura = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
-                                                         : layout()->totalSizeHint().height();
-        if (altura != height()) aoMudarConteudo_();
+        const int alvo = animando() ? animacao_->endValue().toRect().height() : height();
+        if (alturaPedida(*layout(), width()) != alvo) aoMudarConteudo_();
     }
     return tratado;
 }
+
+int Janela::alturaDoConteudo() {
+    if (!layout()) return 0;
+    invalidarArvore(layout());
+    layout()->activate();
+    return alturaPedida(*layout(), width());
+}
+
+// A window that appears already has the height its content needs, as a window held by
+// layout constraints does: texts set just before showing it must not make it slide.
+void Janela::setVisible(bool visivel) {
+    if (visivel && !isVisible() && aoMudarConteudo_ && layout()) {
+        const int altura = alturaDoConteudo();
+        if (altura > 100 && altura != height()) definirMoldura(QRect(x(), y(), width(), altura), false);
+    }
+    QWidget::setVisible(visivel);
+}
+
+void Janela::definirMoldura(const QRect& moldura, bool animada) {
+    if (animando()) {
+        if (animacao_->endValue().toRect() == moldura) return;
+        animacao_->stop();
+    }
+    if (!animada || geometry() == moldura) {
+        setFixedSize(moldura.size());
+        setGeometry(moldura);
+        return;
+    }
+    // The fixed size gives way to the frames in between, and holds again at the end.
+    const QRect antes = geometry();
+    setMinimumSize(antes.size().boundedTo(moldura.size()));
+    setMaximumSize(antes.size().expandedTo(moldura.size()));
+    auto* animacao = new QPropertyAnimation(this, "geometry", this);
+    animacao->setDuration(duracaoAnimacaoMs);
+    animacao->setEasingCurve(QEasingCurve::InOutQuad);
+    animacao->setStartValue(antes);
+    animacao->setEndValue(moldura);
+    connect(animacao, &QPropertyAnimation::finished, this, [this, moldura] { setFixedSize(moldura.size()); });
+    animacao_ = animacao;
+    animacao->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+bool Janela::animando() const { return animacao_ && animacao_->state() == QAbstractAnimation::Running; }
 
 // Stands in for the sidebar material: a soft sheet of the window colour with a hairline edge.
 void Janela::paintEvent(QPaintEvent*) {

@@ -2,8 +2,11 @@
 // title-less title bar. The title bar's three buttons are drawn by the window itself.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
+
+class QPropertyAnimation;
 
 class Janela : public QWidget {
     Q_OBJECT
@@ -14,6 +17,16 @@ public:
     // window's size follows its content, as a window held by layout constraints does.
     void definirAoMudarConteudo(std::function<void()> acao) { aoMudarConteudo_ = std::move(acao); }
 
+    // The height the content needs at the window's width, measured afresh.
+    int alturaDoConteudo();
+
+    // Gives the window a new frame and fixes its size there; animated, the frame slides
+    // to it in a short animation, as an NSWindow frame set with animate does.
+    void definirMoldura(const QRect& moldura, bool animada);
+    bool animando() const;
+
+    void setVisible(bool visivel) override;
+
 protected:
     bool event(QEvent* evento) override;
     void paintEvent(QPaintEvent* evento) override;
@@ -21,6 +34,7 @@ protected:
 
 private:
     std::function<void()> aoMudarConteudo_;
+    QPointer<QPropertyAnimation> animacao_;
 };
 
 // Close, minimise and the zoom button, which is disabled because the window has a fixed size.

@@ -101,29 +101,56 @@ TEST_F(Janela, EspacosEntreOsItensDaColuna) {
     EXPECT_EQ(espaco(vista("nota"), separadores[3]), 12);
 }
 
+// At launch the window appears at its height at once: nothing slides.
 TEST_F(Janela, AlturaAjustadaAoConteudo) {
     lancar();
+    EXPECT_FALSE(app->janela->animando());
     const QWidget* coluna = vista("colunaPrincipal");
     EXPECT_NE(app->janela->height(), 560);
     EXPECT_EQ(app->janela->height(), 40 + coluna->height() + 22);
     EXPECT_EQ(coluna->height(), coluna->layout()->totalHeightForWidth(392));
 }
 
-TEST_F(Janela, AjustarAlturaMantemABordaDeCima) {
+// On screen the new height slides in, the top edge staying put through every frame;
+// hidden, it is there at once.
+TEST_F(Janela, AjustarAlturaMantemABordaDeCimaEDeslizaSoComAJanelaVisivel) {
     lancar();
     app->janela->move(100, 200);
     const int antes = app->janela->height();
     app->statusDet->setText(QString("palavra ").repeated(40));
     app->ajustarAltura();
-    EXPECT_EQ(app->janela->y(), 200);
-    EXPECT_EQ(app->janela->x(), 100);
-    EXPECT_GT(app->janela->height(), antes);
+    ASSERT_TRUE(app->janela->animando());
+    EXPECT_EQ(app->janela->height(), antes);
+    int quadros = 0;
+    int alturaAnterior = antes;
+    EXPECT_TRUE(teste_ui::esperarAte([&] {
+        const QRect agora = app->janela->geometry();
+        EXPECT_EQ(agora.topLeft(), QPoint(100, 200));
+        EXPECT_GE(agora.height(), alturaAnterior);
+        if (agora.height() != alturaAnterior) ++quadros;
+        alturaAnterior = agora.height();
+        return !app->janela->animando();
+    }, 2000));
+    EXPECT_GT(quadros, 1);
+    const int depois = app->janela->height();
+    EXPECT_GT(depois, antes);
+    EXPECT_EQ(depois, 40 + vista("colunaPrincipal")->height() + 22);
+    EXPECT_EQ(app->janela->minimumHeight(), depois);
+    EXPECT_EQ(app->janela->maximumHeight(), depois);
+
+    app->janela->hide();
+    app->statusDet->setText("curto");
+    app->ajustarAltura();
+    EXPECT_FALSE(app->janela->animando());
+    EXPECT_LT(app->janela->height(), depois);
+    EXPECT_EQ(app->janela->pos(), QPoint(100, 200));
 }
 
 TEST_F(Janela, TextosLongosQuebramDentroDaLarguraEDoNumeroDeLinhas) {
     lancar();
     app->statusDet->setText(QString("palavra comprida ").repeated(60));
     app->ajustarAltura();
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return !app->janela->animando(); }, 2000));
     const int linhaDet = QFontMetrics(app->statusDet->font()).lineSpacing();
     EXPECT_LE(app->statusDet->width(), 370);
     EXPECT_LE(app->statusDet->height(), 3 * linhaDet);
