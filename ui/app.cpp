@@ -49,15 +49,17 @@ App::App(Leitor leitor)
       bDesativar(new Botao(QString::fromStdString(L("Desativar")))),
       leitor_(leitor ? std::move(leitor) : Leitor(&Fan::leitura)) {}
 
-// The window owns every view once it is built; before that, App does.
+// The window owns every view and the main menu once it is built; before that, App does.
 App::~App() {
     if (janela) {
         delete janela;
-        return;
+    } else {
+        for (QWidget* vista : std::initializer_list<QWidget*>{rpmGrande, rpmLegenda, medidor, cMin, cMax, cTemp, ponto,
+                                                               status, statusDet, slider, sliderValor, bAplicar,
+                                                               bDesativar})
+            delete vista;
     }
-    for (QWidget* vista : std::initializer_list<QWidget*>{rpmGrande, rpmLegenda, medidor, cMin, cMax, cTemp, ponto,
-                                                           status, statusDet, slider, sliderValor, bAplicar, bDesativar})
-        delete vista;
+    delete menuPrincipal_.data();
 }
 
 QFrame* App::sep() {

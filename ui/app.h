@@ -2,7 +2,9 @@
 // item and every view that changes, and runs the refresh loop and the service actions.
 #pragma once
 
+#include <QMenuBar>
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,7 +21,6 @@ class Janela;
 class Medidor;
 class Ponto;
 class QFrame;
-class QMenuBar;
 class Rotulo;
 
 class App : public QObject {
@@ -47,7 +48,7 @@ public:
 
     virtual void montarMenu();
     virtual void montarBarra();
-    QMenuBar* menuPrincipal() const { return menuPrincipal_.get(); }
+    QMenuBar* menuPrincipal() const { return menuPrincipal_; }
 
     virtual void atualizarServico();
     void atualizarBotoes();
@@ -85,5 +86,6 @@ private:
     void mostrarFalha(const std::string& mensagem);
 
     Leitor leitor_;
-    std::unique_ptr<QMenuBar> menuPrincipal_;
+    // Owned by the window once the window holds it.
+    QPointer<QMenuBar> menuPrincipal_;
 };

@@ -1,7 +1,6 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenuBar>
 #include <QPixmap>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -184,10 +183,8 @@ void App::montarJanela() {
 
     janela->definirAoMudarConteudo([this] { ajustarAltura(); });
 
-    // The menus' key equivalents reach the window through its actions.
-    if (menuPrincipal_)
-        for (QAction* menu : menuPrincipal_->actions())
-            if (menu->menu()) janela->addActions(menu->menu()->actions());
+    // In the window the menus are in sight, and their key equivalents work wherever it is in front.
+    if (menuPrincipal_) janela->colocarMenus(menuPrincipal_);
 }
 
 void App::ajustarAltura() {

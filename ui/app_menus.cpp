@@ -1,13 +1,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QPixmap>
 #include <memory>
 
 #include "i18n/idioma.h"
 #include "ui/app.h"
+#include "ui/barra_de_menus.h"
 #include "ui/barra_status.h"
 #include "ui/fontes.h"
 #include "ui/icone.h"
@@ -53,11 +53,12 @@ QAction* item(QMenu* menu, std::string_view titulo, const QKeySequence& tecla) {
 
 }  // namespace
 
+// The application menu's title is the application's name, which the Mac puts there itself.
 void App::montarMenu() {
-    auto barraDeMenus = std::make_unique<QMenuBar>();
+    auto* barraDeMenus = new BarraDeMenus;
     barraDeMenus->setObjectName("menuPrincipal");
 
-    QMenu* aplicativo = barraDeMenus->addMenu(QString());
+    QMenu* aplicativo = barraDeMenus->adicionarMenu("Aerolume");
     QObject::connect(item(aplicativo, "Sobre o Aerolume", {}), &QAction::triggered, mostrarSobre);
     aplicativo->addSeparator();
     QObject::connect(item(aplicativo, "Ocultar o Aerolume", QKeySequence(Qt::CTRL | Qt::Key_H)), &QAction::triggered,
@@ -65,13 +66,13 @@ void App::montarMenu() {
     QObject::connect(item(aplicativo, "Sair do Aerolume", QKeySequence(Qt::CTRL | Qt::Key_Q)), &QAction::triggered,
                      &QCoreApplication::quit);
 
-    QMenu* janelas = barraDeMenus->addMenu(texto("Janela"));
+    QMenu* janelas = barraDeMenus->adicionarMenu(texto("Janela"));
     QObject::connect(item(janelas, "Fechar", QKeySequence(Qt::CTRL | Qt::Key_W)), &QAction::triggered,
                      fecharJanelaAtiva);
     QObject::connect(item(janelas, "Minimizar", QKeySequence(Qt::CTRL | Qt::Key_M)), &QAction::triggered,
                      minimizarJanelaAtiva);
 
-    menuPrincipal_ = std::move(barraDeMenus);
+    menuPrincipal_ = barraDeMenus;
 }
 
 void App::montarBarra() {
@@ -81,6 +82,7 @@ void App::montarBarra() {
     barra->definirTitulo(" —");
 
     auto menu = std::make_unique<QMenu>();
+    menu->setFont(fonteSistema(13));
     connect(menu->addAction(texto("Abrir o Aerolume")), &QAction::triggered, this, &App::abrir);
     menu->addSeparator();
     QAction* sair = menu->addAction(texto("Sair"));

@@ -2,6 +2,7 @@
 
 #include <QLayout>
 #include <QLinearGradient>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -14,6 +15,8 @@ namespace {
 constexpr double diametro = 12;
 constexpr double passo = 20;
 constexpr double margem = 8;
+constexpr int alturaFaixa = 28;
+constexpr int espacoAposBotoes = 10;
 constexpr int duracaoAnimacaoMs = 200;
 
 // Qt settles nested layouts one posted request at a time; measuring needs the whole tree
@@ -96,6 +99,15 @@ void Janela::definirMoldura(const QRect& moldura, bool animada) {
 
 bool Janela::animando() const { return animacao_ && animacao_->state() == QAbstractAnimation::Running; }
 
+void Janela::colocarMenus(QMenuBar* barra) {
+    const QWidget* botoes = findChild<BotoesDaJanela*>();
+    barra->setParent(this);
+    barra->resize(barra->sizeHint());
+    barra->move((botoes ? botoes->geometry().right() + 1 : 0) + espacoAposBotoes,
+                (alturaFaixa - barra->height()) / 2);
+    barra->show();
+}
+
 // Stands in for the sidebar material: a soft sheet of the window colour with a hairline edge.
 void Janela::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -116,7 +128,7 @@ void Janela::mousePressEvent(QMouseEvent* evento) {
 
 BotoesDaJanela::BotoesDaJanela(QWidget* janela) : QWidget(janela) {
     setObjectName("botoesDaJanela");
-    setFixedSize(static_cast<int>(margem * 2 + passo * 2 + diametro), 28);
+    setFixedSize(static_cast<int>(margem * 2 + passo * 2 + diametro), alturaFaixa);
 }
 
 int BotoesDaJanela::botaoEm(QPointF ponto) const {

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 
+class QMenuBar;
 class QPropertyAnimation;
 
 class Janela : public QWidget {
@@ -26,6 +27,9 @@ public:
     bool animando() const;
 
     void setVisible(bool visivel) override;
+
+    // Takes the main menu into the title strip, to the right of the three buttons.
+    void colocarMenus(QMenuBar* barra);
 
 protected:
     bool event(QEvent* evento) override;

@@ -237,7 +237,7 @@ std::vector<ItemDeMenu> itens(const QMenu* menu) {
 void conferirMenus(const App& app, const QStringList& titulos) {
     const QList<QAction*> menus = app.menuPrincipal()->actions();
     ASSERT_EQ(menus.size(), 2);
-    EXPECT_EQ(menus[0]->menu()->title(), "");
+    EXPECT_EQ(menus[0]->menu()->title(), "Aerolume");
     EXPECT_EQ(menus[1]->menu()->title(), titulos[0]);
 
     const auto aplicativo = itens(menus[0]->menu());
@@ -276,6 +276,66 @@ TEST_F(Janela, MenusEmIngles) {
     lancar();
     conferirMenus(*app, {"Window", "About Aerolume", "Hide Aerolume", "Quit Aerolume", "Close", "Minimize",
                          "Open Aerolume", "Quit"});
+}
+
+// No global menu bar here: the main menu sits in the title strip, right of the three
+// buttons, above the content, which still starts 40 below the top.
+TEST_F(Janela, MenuPrincipalVisivelNaFaixaDeTitulo) {
+    lancar();
+    QMenuBar* barra = app->menuPrincipal();
+    ASSERT_NE(barra, nullptr);
+    EXPECT_EQ(barra->window(), app->janela);
+    EXPECT_TRUE(barra->isVisible());
+    EXPECT_FALSE(barra->isNativeMenuBar());
+    const QRect faixa = barra->geometry();
+    EXPECT_GT(faixa.left(), vista("botoesDaJanela")->geometry().right());
+    EXPECT_GE(faixa.top(), 0);
+    EXPECT_LT(faixa.bottom(), 40);
+    EXPECT_EQ(vista("colunaPrincipal")->geometry().topLeft(), QPoint(24, 40));
+
+    // Each title fits its own font: 13 points, the application menu's bold.
+    const QList<QAction*> menus = barra->actions();
+    ASSERT_EQ(menus.size(), 2);
+    QFont negrito = barra->font();
+    negrito.setBold(true);
+    EXPECT_EQ(barra->font().pixelSize(), 13);
+    EXPECT_GE(barra->actionGeometry(menus[0]).width(), QFontMetrics(negrito).horizontalAdvance("Aerolume"));
+    EXPECT_GE(barra->actionGeometry(menus[1]).width(), QFontMetrics(barra->font()).horizontalAdvance("Janela"));
+    EXPECT_GT(barra->actionGeometry(menus[1]).left(), barra->actionGeometry(menus[0]).right());
+    EXPECT_LT(barra->actionGeometry(menus[1]).right(), faixa.width());
+}
+
+// About has no key equivalent: the pointer reaches it through the application menu.
+TEST_F(Janela, SobrePeloMenuDoAplicativo) {
+    QCoreApplication::setApplicationVersion("1.2.3");
+    lancar();
+    QMenuBar* barra = app->menuPrincipal();
+    QAction* aplicativo = barra->actions().at(0);
+    QTest::mouseClick(barra, Qt::LeftButton, {}, barra->actionGeometry(aplicativo).center());
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return aplicativo->menu()->isVisible(); }, 2000));
+    aplicativo->menu()->actions().at(0)->trigger();
+    QMessageBox* sobre = nullptr;
+    ASSERT_TRUE(teste_ui::esperarAte([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* caixa = qobject_cast<QMessageBox*>(w); caixa && caixa->isVisible()) sobre = caixa;
+        return sobre != nullptr;
+    }, 2000));
+    EXPECT_TRUE(sobre->text().contains("Aerolume"));
+    EXPECT_EQ(sobre->informativeText(), "1.2.3");
+    EXPECT_FALSE(sobre->iconPixmap().isNull());
+    sobre->close();
+}
+
+// The menus' key equivalents work wherever the window is in front.
+TEST_F(Janela, CtrlMMinimizaECtrlHOcultaPelosMenus) {
+    lancar();
+    teste_ui::esperarAte([&] { return app->janela->isActiveWindow(); }, 2000);
+    QTest::keyClick(app->janela, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_TRUE(teste_ui::esperarAte([&] { return app->janela->isMinimized(); }, 2000));
+    app->abrir();
+    teste_ui::esperarAte([&] { return app->janela->isActiveWindow(); }, 2000);
+    QTest::keyClick(app->janela, Qt::Key_H, Qt::ControlModifier);
+    EXPECT_TRUE(teste_ui::esperarAte([&] { return !app->janela->isVisible(); }, 2000));
 }
 
 TEST_F(Janela, BarraDeStatusComSimboloETracoAntesDaPrimeiraLeitura) {
