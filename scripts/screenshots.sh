@@ -4,9 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=Release -DAEROLUME_TESTS=OFF -DAEROLUME_BENCH=OFF >/dev/null
-cmake --build build-run -j "$(nproc)" >/dev/null
-app=$PWD/build-run/Aerolume.app/Contents/MacOS/Aerolume
+# AEROLUME_BUILD_DIR names another build directory, for a build of one's own.
+build=${AEROLUME_BUILD_DIR:-build-run}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DAEROLUME_TESTS=OFF -DAEROLUME_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target aerolume_app >/dev/null
+app=$(cd "$build" && pwd)/Aerolume.app/Contents/MacOS/Aerolume
 mkdir -p docs
 
 fotografar() {
