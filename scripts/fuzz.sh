@@ -22,7 +22,7 @@ while IFS= read -r alvo; do
   if AEROLUME_SIM_DIR="$trabalho/$nome/sim" TMPDIR="$trabalho/$nome/tmp" \
      "$alvo" -max_total_time="$segundos" -artifact_prefix="build-fuzz/$nome-" \
      -print_final_stats=1 "build-fuzz/corpus/$nome" 2>"$trabalho/$nome.log"; then
-    grep -E '^stat::number_of_executed_runs' "$trabalho/$nome.log" | sed "s/^/  /" || true
+    grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$trabalho/$nome.log" | sed 's/^/  /' || true
     echo "  no finding"
   else
     falhas=$((falhas + 1))
