@@ -86,9 +86,12 @@ struct Contagem {
     long memoriaMaior = 0;
     long memoriaFim = -1;
     // Resident memory every passoMemoriaMs, and the index of the first sample taken after
-    // every kind of change had been made once.
+    // every kind of change had been made twice. The window takes a new height with some
+    // changes and Qt then allocates a new backing store of about 1 MB; glibc serves a block
+    // of that size from the system the first time and from its heap, which it keeps, the
+    // next time. From the second round on, nothing is allocated for the first time.
     std::vector<long> amostras;
-    std::size_t amostraAposPrimeiraVolta = 0;
+    std::size_t amostraAposSegundaVolta = 0;
 };
 
 // A single sample moves with whatever is allocated at that instant; the median of a
@@ -197,7 +200,7 @@ int main(int argc, char** argv) {
     QObject::connect(&mudar, &QTimer::timeout, &app, [&] {
         lista[static_cast<std::size_t>(c.mudancas) % lista.size()].aplicar(app);
         // Once every change has been made, each one-time allocation has been made too.
-        if (++c.mudancas == static_cast<long>(lista.size())) c.amostraAposPrimeiraVolta = c.amostras.size() + 1;
+        if (++c.mudancas == 2 * static_cast<long>(lista.size())) c.amostraAposSegundaVolta = c.amostras.size() + 1;
     });
     QTimer memoria;
     c.amostras.reserve(static_cast<std::size_t>(segundos * 1000 / passoMemoriaMs) + 2);
@@ -229,9 +232,9 @@ int main(int argc, char** argv) {
     c.memoriaMaior = std::max({c.memoriaMaior, c.memoriaFim, c.memoriaInicio});
 
     const std::size_t porMinuto = 60000 / passoMemoriaMs;
-    const long base = medianaDoMinuto(c.amostras, c.amostraAposPrimeiraVolta);
+    const long base = c.amostraAposSegundaVolta > 0 ? medianaDoMinuto(c.amostras, c.amostraAposSegundaVolta) : -1;
     const long fim = c.amostras.size() >= porMinuto ? medianaDoMinuto(c.amostras, c.amostras.size() - porMinuto) : -1;
-    const bool medido = base >= 0 && fim >= 0 && c.amostras.size() >= c.amostraAposPrimeiraVolta + 2 * porMinuto;
+    const bool medido = base >= 0 && fim >= 0 && c.amostras.size() >= c.amostraAposSegundaVolta + 2 * porMinuto;
     const long crescimento = fim - base;
     const bool telaCerta = c.erradas == 0 && c.mostradas > 0;
     const bool acoesCertas = c.acoesFalhas == 0 && c.acoes > 0;
@@ -245,11 +248,11 @@ int main(int argc, char** argv) {
     std::printf("resident memory          at the first reading %.1f MB, at the end %.1f MB, largest %.1f MB\n",
                 c.memoriaInicio / 1024.0, c.memoriaFim / 1024.0, c.memoriaMaior / 1024.0);
     if (medido)
-        std::printf("memory growth            %+.2f MB, from the minute after the first round of changes "
-                    "(median %.1f MB) to the last minute (median %.1f MB); at most 1 MB   %s\n",
+        std::printf("memory growth            %+.2f MB, from the minute after the second round of changes "
+                    "(median %.2f MB) to the last minute (median %.2f MB); at most 1 MB   %s\n",
                     crescimento / 1024.0, base / 1024.0, fim / 1024.0, memoriaCerta ? "ok" : "MISSED");
     else
-        std::printf("memory growth            not measured: the run needs two minutes after the first round "
-                    "of changes (%zu s)   MISSED\n", c.amostraAposPrimeiraVolta * passoMemoriaMs / 1000);
+        std::printf("memory growth            not measured: the run needs two minutes after the second round "
+                    "of changes (%.0f s)   MISSED\n", 2.0 * static_cast<double>(lista.size()) * passoMudancaMs / 1000);
     return telaCerta && acoesCertas && memoriaCerta ? 0 : 1;
 }
