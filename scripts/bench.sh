@@ -21,6 +21,10 @@ encerrar() {
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
+  # A simulated launchd, had anything started one, goes with its Mac.
+  for sim in "$trabalho"/*/sim; do
+    [ -d "$sim" ] && AEROLUME_SIM_DIR=$sim "$raiz/build-bench/tools/aerolume-sim/aerolume-sim" shutdown >/dev/null 2>&1 || true
+  done
   rm -rf "$trabalho"
 }
 trap encerrar EXIT

@@ -80,6 +80,7 @@ struct Contagem {
     long comTraco = 0;
     long erradas = 0;
     long mudancas = 0;
+    const char* ultimaMudanca = "none yet";
     long acoes = 0;
     std::atomic<long> acoesFalhas = 0;  // counted on the background thread
     long memoriaInicio = -1;
@@ -119,8 +120,9 @@ void conferir(App& app, Leituras& leituras, Contagem& c) {
     const QString titulo = app.barra ? app.barra->titulo() : QString();
     if (grande != esperado || titulo != " " + esperado) {
         ++c.erradas;
-        std::printf("refresh %ld: expected \"%s\", window shows \"%s\", status item \"%s\"\n", c.mostradas,
-                     esperado.toUtf8().constData(), grande.toUtf8().constData(), titulo.toUtf8().constData());
+        std::printf("refresh %ld, after \"%s\": expected \"%s\", window shows \"%s\", status item \"%s\"\n",
+                    c.mostradas, c.ultimaMudanca, esperado.toUtf8().constData(), grande.toUtf8().constData(),
+                    titulo.toUtf8().constData());
     }
 }
 
@@ -198,7 +200,9 @@ int main(int argc, char** argv) {
     const std::vector<Mudanca> lista = mudancas(sorteio, c);
     QTimer mudar;
     QObject::connect(&mudar, &QTimer::timeout, &app, [&] {
-        lista[static_cast<std::size_t>(c.mudancas) % lista.size()].aplicar(app);
+        const Mudanca& mudanca = lista[static_cast<std::size_t>(c.mudancas) % lista.size()];
+        mudanca.aplicar(app);
+        c.ultimaMudanca = mudanca.nome;
         // Once every change has been made, each one-time allocation has been made too.
         if (++c.mudancas == 2 * static_cast<long>(lista.size())) c.amostraAposSegundaVolta = c.amostras.size() + 1;
     });
