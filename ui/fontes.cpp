@@ -1,7 +1,6 @@
 #include "ui/fontes.h"
 
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QStringList>
 #include <cmath>
@@ -10,6 +9,8 @@ namespace {
 
 // Families close to the Mac's system font, best first; Qt's default closes the list.
 const QStringList familiasDoSistema = {"Inter", "Nimbus Sans", "Liberation Sans", "DejaVu Sans"};
+// Of those, the ones whose ten digits all have the same width.
+const QStringList familiasDeDigitosIguais = {"Nimbus Sans", "Liberation Sans", "DejaVu Sans"};
 
 QFont montar(const QString& familia, double tamanho, QFont::Weight peso) {
     QFont fonte(familia);
@@ -19,15 +20,12 @@ QFont montar(const QString& familia, double tamanho, QFont::Weight peso) {
     return fonte;
 }
 
-// The family the font matcher really gives (fontconfig may name it with its foundry).
-QString escolher(bool soDigitosIguais) {
-    for (const QString& familia : familiasDoSistema) {
-        const QFont fonte = montar(familia, 20, QFont::Normal);
-        const QString dada = QFontInfo(fonte).family();
-        if (!dada.startsWith(familia)) continue;
-        if (soDigitosIguais && !digitosIguais(fonte)) continue;
-        return dada;
-    }
+// Chosen from the installed families by name alone: asking the matcher which font it
+// gives would load every candidate's font files, a good part of the launch.
+QString escolher(const QStringList& preferidas) {
+    const QStringList instaladas = QFontDatabase::families();
+    for (const QString& familia : preferidas)
+        if (instaladas.contains(familia)) return familia;
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
 }
 
@@ -42,11 +40,11 @@ bool digitosIguais(const QFont& fonte) {
 }
 
 QFont fonteSistema(double tamanho, QFont::Weight peso) {
-    static const QString familia = escolher(false);
+    static const QString familia = escolher(familiasDoSistema);
     return montar(familia, tamanho, peso);
 }
 
 QFont fonteDigitos(double tamanho, QFont::Weight peso) {
-    static const QString familia = escolher(true);
+    static const QString familia = escolher(familiasDeDigitosIguais);
     return montar(familia, tamanho, peso);
 }
