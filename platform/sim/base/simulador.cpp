@@ -41,10 +41,18 @@ std::string lerArquivo(const fs::path& caminho) {
 
 }  // namespace
 
+// A directory named in AEROLUME_SIM_DIR is made only where its parent exists: a process
+// that outlives the folder holding its simulated Mac (a job, a child of a test) must not
+// bring that folder back.
 fs::path diretorio() {
     const char* definido = std::getenv("AEROLUME_SIM_DIR");
-    fs::path dir = (definido && *definido) ? fs::path(definido) : diretorioPadrao();
     std::error_code erro;
+    if (definido && *definido) {
+        fs::path dir(definido);
+        fs::create_directory(dir, erro);
+        return dir;
+    }
+    fs::path dir = diretorioPadrao();
     fs::create_directories(dir, erro);
     return dir;
 }
