@@ -4,9 +4,7 @@
 // with the system's own message, and the state of the service as the files left it.
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QMessageBox>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -22,6 +20,7 @@
 #include "sensing/fan.h"
 #include "service/servico.h"
 #include "tests/apoio/mac_de_teste.h"
+#include "tests/ui/apoio_ui.h"
 #include "ui/app.h"
 #include "ui/barra_status.h"
 #include "ui/botao.h"
@@ -33,33 +32,12 @@
 
 namespace sim = simulador::smc;
 
-inline void PrintTo(const QString& texto, std::ostream* saida) { *saida << '"' << texto.toStdString() << '"'; }
-
 namespace {
 
-QApplication& aplicativo() {
-    static QApplication* unico = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char nome[] = "aerolume-falhas";
-        static char* argv[] = {nome, nullptr};
-        auto* criado = new QApplication(argc, argv);
-        QApplication::setQuitOnLastWindowClosed(false);
-        return criado;
-    }();
-    return *unico;
-}
+using teste_ui::aplicativo;
 
-bool esperarAte(const std::function<bool()>& condicao, int ms = 20000) {
-    QElapsedTimer relogio;
-    relogio.start();
-    while (!condicao()) {
-        if (relogio.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
-}
+// Waits longer than the interface tests do: these readings and actions cross real processes.
+bool esperarAte(const std::function<bool()>& condicao, int ms = 20000) { return teste_ui::esperarAte(condicao, ms); }
 
 QString rpm(double valor) { return QString::fromStdString(rpmTexto(valor)); }
 
