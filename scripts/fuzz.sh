@@ -18,6 +18,10 @@ falhas=0
 while IFS= read -r alvo; do
   nome=$(basename "$alvo")
   mkdir -p "build-fuzz/corpus/$nome" "$trabalho/$nome/sim" "$trabalho/$nome/tmp"
+  # Seeds kept beside a subsystem's targets start their corpus: a valid input is hard to
+  # find from nothing when the parser itself is not instrumented.
+  sementes=fuzz/$(basename "$(dirname "$alvo")")/sementes
+  if [ -d "$sementes" ]; then cp -n "$sementes"/* "build-fuzz/corpus/$nome/"; fi
   echo "== $nome: $segundos s =="
   if AEROLUME_SIM_DIR="$trabalho/$nome/sim" TMPDIR="$trabalho/$nome/tmp" \
      "$alvo" -max_total_time="$segundos" -artifact_prefix="build-fuzz/$nome-" \
