@@ -54,6 +54,15 @@ static void desempacotar(uint32_t codigo, char* destino) {
     destino[4] = 0;
 }
 
+/* Every exchange starts from two zero-filled records; only the input fields it names are set. */
+static void preparar(smc_record* entrada, smc_record* saida, uint32_t codigo, uint32_t tamanho, uint8_t comando) {
+    memset(entrada, 0, sizeof *entrada);
+    memset(saida, 0, sizeof *saida);
+    entrada->key = codigo;
+    entrada->data_size = tamanho;
+    entrada->command = comando;
+}
+
 bool smc_open(void) {
     if (smc_conn != 0) return true;
     io_service_t servico = IOServiceGetMatchingService(kIOMainPortDefault, IOServiceMatching("AppleSMC"));
@@ -84,10 +93,7 @@ static bool smc_call(const smc_record* entrada, smc_record* saida) {
 
 bool smc_key_info(const char* key, uint32_t* size, char* type) {
     smc_record entrada, saida;
-    memset(&entrada, 0, sizeof entrada);
-    memset(&saida, 0, sizeof saida);
-    entrada.key = empacotar(key);
-    entrada.command = comando_informacao;
+    preparar(&entrada, &saida, empacotar(key), 0, comando_informacao);
     if (!smc_call(&entrada, &saida)) return false;
     if (size) *size = saida.data_size;
     if (type) desempacotar(saida.data_type, type);
@@ -97,11 +103,7 @@ bool smc_key_info(const char* key, uint32_t* size, char* type) {
 bool smc_read_bytes(const char* key, uint32_t size, uint8_t* out) {
     if (size == 0 || size > sizeof ((smc_record*)0)->bytes) return false;
     smc_record entrada, saida;
-    memset(&entrada, 0, sizeof entrada);
-    memset(&saida, 0, sizeof saida);
-    entrada.key = empacotar(key);
-    entrada.data_size = size;
-    entrada.command = comando_ler;
+    preparar(&entrada, &saida, empacotar(key), size, comando_ler);
     if (!smc_call(&entrada, &saida)) return false;
     memcpy(out, saida.bytes, size);
     return true;
@@ -110,27 +112,16 @@ bool smc_read_bytes(const char* key, uint32_t size, uint8_t* out) {
 bool smc_write_bytes(const char* key, uint32_t size, const uint8_t* data) {
     if (size == 0 || size > sizeof ((smc_record*)0)->bytes) return false;
     smc_record entrada, saida;
-    memset(&entrada, 0, sizeof entrada);
-    memset(&saida, 0, sizeof saida);
-    entrada.key = empacotar(key);
-    entrada.data_size = size;
-    entrada.command = comando_escrever;
+    preparar(&entrada, &saida, empacotar(key), size, comando_escrever);
     memcpy(entrada.bytes, data, size);
     return smc_call(&entrada, &saida);
 }
 
 uint32_t smc_key_count(void) {
     smc_record entrada, saida;
-    memset(&entrada, 0, sizeof entrada);
-    memset(&saida, 0, sizeof saida);
-    entrada.key = codigo_contagem;
-    entrada.command = comando_informacao;
+    preparar(&entrada, &saida, codigo_contagem, 0, comando_informacao);
     if (!smc_call(&entrada, &saida) || saida.data_size != 4) return 0;
-    memset(&entrada, 0, sizeof entrada);
-    memset(&saida, 0, sizeof saida);
-    entrada.key = codigo_contagem;
-    entrada.data_size = 4;
-    entrada.command = comando_ler;
+    preparar(&entrada, &saida, codigo_contagem, 4, comando_ler);
     if (!smc_call(&entrada, &saida)) return 0;
     return (uint32_t)saida.bytes[0] << 24 | (uint32_t)saida.bytes[1] << 16 | (uint32_t)saida.bytes[2] << 8 |
            (uint32_t)saida.bytes[3];
@@ -138,10 +129,8 @@ uint32_t smc_key_count(void) {
 
 bool smc_key_at(uint32_t index, char* key) {
     smc_record entrada, saida;
-    memset(&entrada, 0, sizeof entrada);
-    memset(&saida, 0, sizeof saida);
+    preparar(&entrada, &saida, 0, 0, comando_chave_na_posicao);
     entrada.index = index;
-    entrada.command = comando_chave_na_posicao;
     if (!smc_call(&entrada, &saida)) return false;
     desempacotar(saida.key, key);
     return true;
