@@ -1,31 +1,21 @@
 #include "service/servico_interno.h"
 
-#include <plist/plist.h>
+#include "platform/lista_propriedades.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <limits>
-#include <memory>
 
 namespace Servico::interno {
 
 namespace {
-
-struct LiberarPlist {
-    void operator()(plist_t no) const { plist_free(no); }
-};
-using Plist = std::unique_ptr<std::remove_pointer_t<plist_t>, LiberarPlist>;
 
 bool ehDigito(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
 std::optional<std::vector<std::string>> argumentosDoPrograma(std::string_view conteudo) {
-    if (conteudo.size() > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
-    plist_t lido = nullptr;
-    plist_from_memory(conteudo.data(), static_cast<std::uint32_t>(conteudo.size()), &lido);
-    Plist raiz(lido);
+    auto raiz = lista_propriedades::ler(conteudo);
     if (!raiz || plist_get_node_type(raiz.get()) != PLIST_DICT) return std::nullopt;
 
     plist_t lista = plist_dict_get_item(raiz.get(), "ProgramArguments");
@@ -40,9 +30,10 @@ std::optional<std::vector<std::string>> argumentosDoPrograma(std::string_view co
         std::uint64_t comprimento = 0;
         const char* texto = plist_get_string_ptr(elemento, &comprimento);
         if (!texto) return std::nullopt;
-        // A value may hold a NUL byte; libplist keeps its length but not always the bytes
-        // after the NUL. The text up to the NUL and the NUL itself are what can be trusted,
-        // and they are enough: such a text is never a number nor the flag.
+        // An XML value may hold a NUL byte (a binary list with one is refused whole, since
+        // its reader would cut the text there); libplist keeps its length but not always
+        // the bytes after the NUL. The text up to the NUL and the NUL itself are what can
+        // be trusted, and they are enough: such a text is never a number nor the flag.
         std::size_t confiaveis = strnlen(texto, static_cast<std::size_t>(comprimento));
         if (confiaveis < comprimento) ++confiaveis;
         argumentos.emplace_back(texto, confiaveis);

@@ -1,42 +1,14 @@
 #include "platform/caminhos.h"
+#include "platform/lista_propriedades.h"
 #include "service/servico.h"
 #include "service/servico_interno.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <array>
-#include <cerrno>
 #include <filesystem>
 
 namespace Servico {
 
 namespace {
-
-// A launchd property list is a few hundred bytes; anything past this is not one of ours
-// and is not read into memory.
-constexpr std::size_t tamanhoMaximo = 1 << 20;
-
-std::optional<std::string> lerArquivo(const std::filesystem::path& caminho) {
-    int descritor = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descritor < 0) return std::nullopt;
-    std::string conteudo;
-    std::array<char, 4096> bloco;
-    bool completo = false;
-    while (conteudo.size() <= tamanhoMaximo) {
-        ssize_t lidos = ::read(descritor, bloco.data(), bloco.size());
-        if (lidos < 0 && errno == EINTR) continue;
-        if (lidos <= 0) {
-            completo = lidos == 0;
-            break;
-        }
-        conteudo.append(bloco.data(), static_cast<std::size_t>(lidos));
-    }
-    ::close(descritor);
-    if (!completo) return std::nullopt;
-    return conteudo;
-}
 
 bool existe(std::string_view caminhoMac) {
     std::error_code erro;
@@ -48,7 +20,7 @@ bool existe(std::string_view caminhoMac) {
 namespace interno {
 
 std::optional<std::vector<std::string>> argumentosDoArquivo(std::string_view caminhoMac) {
-    auto conteudo = lerArquivo(caminhos::local(caminhoMac));
+    auto conteudo = lista_propriedades::lerArquivo(caminhos::local(caminhoMac));
     if (!conteudo) return std::nullopt;
     return argumentosDoPrograma(*conteudo);
 }

@@ -3,10 +3,9 @@
 #include <stdio.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "platform/lista_propriedades.h"
 #include "platform/sim/base/simulador.h"
 #include "platform/sim/sistema/launchd/protocolo.h"
 
@@ -36,14 +35,17 @@ int entregar(const launchd::Pedido& pedido) {
 int carregar(const std::string& caminho) {
     std::error_code erro;
     const fs::path absoluto = fs::absolute(caminho, erro);
-    std::ifstream arquivo(absoluto, std::ios::binary);
-    if (!arquivo) {
+    if (!fs::exists(absoluto, erro)) {
         fputs("Bootstrap failed: 2: No such file or directory\n", stderr);
         return 2;
     }
-    std::ostringstream conteudo;
-    conteudo << arquivo.rdbuf();
-    return entregar({"bootstrap", absoluto.lexically_normal().string(), conteudo.str()});
+    // A FIFO or device in its place is refused without waiting on it.
+    auto conteudo = lista_propriedades::lerArquivo(absoluto);
+    if (!conteudo) {
+        fputs("Bootstrap failed: 5: Input/output error\n", stderr);
+        return 5;
+    }
+    return entregar({"bootstrap", absoluto.lexically_normal().string(), *conteudo});
 }
 
 }  // namespace

@@ -11,11 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "platform/caminhos.h"
+#include "platform/lista_propriedades.h"
 #include "platform/sim/base/simulador.h"
 
 extern char** environ;
@@ -168,10 +167,12 @@ std::vector<std::string> iniciarSistema() {
     std::sort(listas.begin(), listas.end());
     for (const auto& caminho : listas) {
         const std::string caminhoMac = "/Library/LaunchDaemons/" + caminho.filename().string();
-        std::ifstream arquivo(caminho, std::ios::binary);
-        std::ostringstream conteudo;
-        conteudo << arquivo.rdbuf();
-        auto resposta = pedir({"bootstrap", caminhoMac, conteudo.str()});
+        auto conteudo = lista_propriedades::lerArquivo(caminho);
+        if (!conteudo) {
+            falhas.push_back(caminhoMac + ": not a regular file of at most 1 MiB");
+            continue;
+        }
+        auto resposta = pedir({"bootstrap", caminhoMac, *conteudo});
         if (!resposta) falhas.push_back(caminhoMac + ": launchd is not running");
         else if (resposta->status != 0) falhas.push_back(caminhoMac + ": " + resposta->erro.substr(0, resposta->erro.find('\n')));
     }

@@ -1,31 +1,16 @@
 #include "platform/sim/sistema/launchd/definicao.h"
 
-#include <plist/plist.h>
-
-#include <memory>
+#include "platform/lista_propriedades.h"
 
 namespace launchd {
 
-namespace {
-
-using Lista = std::unique_ptr<void, decltype(&plist_free)>;
-
-// Strings are read by pointer and length: libplist's copying reader aborts on a NUL inside.
-std::optional<std::string> texto(plist_t no) {
-    if (!no || plist_get_node_type(no) != PLIST_STRING) return std::nullopt;
-    std::uint64_t tamanho = 0;
-    const char* dados = plist_get_string_ptr(no, &tamanho);
-    if (!dados) return std::nullopt;
-    return std::string(dados, tamanho);
-}
-
-}  // namespace
+using lista_propriedades::texto;
 
 std::optional<Definicao> lerDefinicao(std::string_view conteudo) {
-    if (conteudo.empty() || conteudo.size() > UINT32_MAX) return std::nullopt;
-    plist_t raiz = nullptr;
-    plist_from_memory(conteudo.data(), std::uint32_t(conteudo.size()), &raiz);
-    Lista dono(raiz, &plist_free);
+    // A list too deep or too large, or with a text holding a NUL, is skipped like any
+    // other unusable one.
+    auto dono = lista_propriedades::ler(conteudo);
+    plist_t raiz = dono.get();
     if (!raiz || plist_get_node_type(raiz) != PLIST_DICT) return std::nullopt;
 
     Definicao definicao;
