@@ -11,9 +11,10 @@ namespace lista_propriedades {
 struct Limites {
     // A launchd job nests four or five levels; the reader recurses once per level.
     std::size_t profundidade = 32;
-    // Nodes of the built tree (dictionary keys included). A launchd job holds tens; this
-    // many take the reader about two milliseconds.
-    std::size_t nos = 32768;
+    // Nodes of the built tree (dictionary keys included), and objects in a binary list's
+    // table. A launchd job holds tens; this many take the reader two to three
+    // milliseconds, the deeper the slower.
+    std::size_t nos = 8192;
 };
 
 // A binary list ("bplist00") whose object table is sound and whose tree, with shared

@@ -46,6 +46,8 @@ isolado ui "$b/bench/ui/ui_bench" "${repeticoes[@]}" --benchmark_min_time=0.2 \
   --benchmark_filter='^mostrar(EPintarMedidor|ERepintarJanela)$' >"$trabalho/ui.json" 2>/dev/null
 isolado servico "$b/bench/servico/servico_bench" "${repeticoes[@]}" --benchmark_min_time=0.2 \
   --benchmark_filter='^MinimoConfigurado' >"$trabalho/servico.json" 2>/dev/null
+isolado servico_hostil "$b/bench/servico/servico_hostil_bench" "${repeticoes[@]}" --benchmark_min_time=0.2 \
+  >"$trabalho/servico_hostil.json" 2>/dev/null
 isolado programa "$b/bench/programa/programa_bench" --benchmark_format=json >"$trabalho/programa.json" 2>/dev/null
 
 # The windows go to a virtual X display when Xvfb starts, else to Qt's offscreen platform.
@@ -160,6 +162,16 @@ linha("Peak resident memory of one run of the service program", f"{pico:.2f} MB"
 minimo = mediana(ler("servico.json"), "MinimoConfiguradoListaAtual")
 linha("`Servico::minimoConfigurado` on a current property list (read from disk, uncached)",
       f"{em_us(minimo, 'cpu_time'):.1f} µs", "—", None)
+
+hostil = ler("servico_hostil.json")
+custos = [em_us(mediana(hostil, nome)) / 1000 for nome in
+          ("HostilAninhada", "HostilCompartilhada", "HostilFifo", "HostilNulo")]
+linha("`Servico::minimoConfigurado` on a hostile current list: 100,000 nested arrays (900 KB) / shared references "
+      "expanding to 2^30 nodes / a FIFO / a string holding a NUL",
+      " / ".join(f"{c * 1000:.0f} µs" for c in custos), "≤ 5 ms each", max(custos) <= 5)
+legiveis = [em_us(mediana(hostil, nome)) / 1000 for nome in ("LegivelCompartilhada", "LegivelXmlLargo")]
+linha("The same on the largest lists that still read: shared references expanding to 6,143 nodes / 8,000 XML elements",
+      " / ".join(f"{c:.2f} ms" for c in legiveis), "—", None)
 
 cpu_modelo = "?"
 with open("/proc/cpuinfo") as f:

@@ -101,15 +101,16 @@ INSTANTIATE_TEST_SUITE_P(
         CasoHostil{"Aninhada31NiveisBinaria", [] { return teste::listaAninhada(31); }, true},
         CasoHostil{"Compartilhada2Elevado30Binaria", [] { return teste::listaCompartilhada(30, 2); }, false},
         CasoHostil{"Compartilhada10Elevado9Binaria", [] { return teste::listaCompartilhada(9, 10); }, false},
-        // Copied out, 15 levels of pairs are 49,151 nodes and 14 levels 24,575.
-        CasoHostil{"Compartilhada2Elevado15Binaria", [] { return teste::listaCompartilhada(15, 2); }, false},
-        CasoHostil{"Compartilhada2Elevado14Binaria", [] { return teste::listaCompartilhada(14, 2); }, true},
+        // Copied out, 13 levels of pairs are 12,287 nodes and 12 levels 6,143.
+        CasoHostil{"Compartilhada2Elevado13Binaria", [] { return teste::listaCompartilhada(13, 2); }, false},
+        CasoHostil{"Compartilhada2Elevado12Binaria", [] { return teste::listaCompartilhada(12, 2); }, true},
         CasoHostil{"Aninhada40000Xml", [] { return xmlAninhado(40000); }, false},
         CasoHostil{"Aninhada32NiveisXml", [] { return xmlAninhado(32); }, false},
         CasoHostil{"Aninhada31NiveisXml", [] { return xmlAninhado(31); }, true},
-        CasoHostil{"Larga40000Xml", [] { return xmlLargo(40000); }, false},
-        CasoHostil{"Larga30000Xml", [] { return xmlLargo(30000); }, true},
-        CasoHostil{"Larga30000Binaria", [] { return binarioDe(xmlLargo(30000)); }, true},
+        CasoHostil{"Larga9000Xml", [] { return xmlLargo(9000); }, false},
+        CasoHostil{"Larga8000Xml", [] { return xmlLargo(8000); }, true},
+        CasoHostil{"Larga9000Binaria", [] { return binarioDe(xmlLargo(9000)); }, false},
+        CasoHostil{"Larga8000Binaria", [] { return binarioDe(xmlLargo(8000)); }, true},
         // Processing instructions whose quoted text looks like closing tags: the nesting
         // hidden from the scan is found in the tree.
         CasoHostil{"AninhamentoEscondidoXml",
