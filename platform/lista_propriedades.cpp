@@ -43,9 +43,12 @@ bool arvoreDentroDosLimites(plist_t no, std::size_t nivel, std::size_t& nos, con
 }  // namespace
 
 std::optional<std::string> lerArquivo(const std::filesystem::path& caminho) {
+    // Opening some devices already does something, so only what looks like a regular file
+    // is opened at all; the open cannot wait, and fstat on what was opened decides.
+    struct stat info {};
+    if (::stat(caminho.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
     int descritor = ::open(caminho.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descritor < 0) return std::nullopt;
-    struct stat info {};
     if (::fstat(descritor, &info) != 0 || !S_ISREG(info.st_mode) ||
         static_cast<std::uint64_t>(info.st_size) > tamanhoMaximo) {
         ::close(descritor);
