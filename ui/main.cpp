@@ -5,6 +5,7 @@
 #include "ui/captura.h"
 #include "ui/dialogo_autenticacao.h"
 #include "ui/entrega_principal.h"
+#include "ui/fim_por_sinal.h"
 #include "ui/instancia_unica.h"
 
 namespace {
@@ -22,6 +23,8 @@ int main(int argc, char* argv[]) {
     // Closing the window leaves the application, and its status item, running.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // Before the socket exists, so that no signal can end the process and leave it behind.
+    terminarComSinais(aplicativo);
     InstanciaUnica instancia;
     if (!instancia.assumir()) return 0;
 
