@@ -89,6 +89,7 @@ std::vector<std::uint8_t> bytesDe(std::string_view chave) { return smc::chave(ch
 class Programa : public testing::Test {
 protected:
     void SetUp() override {
+        sistema_sim::limparEstado();
         ASSERT_TRUE(smc::reiniciar());
         smc::congelar(true);
     }
@@ -190,6 +191,7 @@ void PrintTo(const CasoTampa& caso, std::ostream* saida) {
 class Tampa : public testing::TestWithParam<CasoTampa> {};
 
 TEST_P(Tampa, DormeSoComATampaFechadaESemTelaExterna) {
+    sistema_sim::limparEstado();
     ASSERT_TRUE(smc::reiniciar());
     smc::congelar(true);
     ASSERT_TRUE(smc::definirValor("F0Mn", 2500));
