@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "sensing/fan.h"
 #include "ui/app.h"
 #include "ui/captura.h"
 #include "ui/dialogo_autenticacao.h"
@@ -41,6 +42,9 @@ int main(int argc, char* argv[]) {
     QTimer::singleShot(0, delegado, &App::applicationDidFinishLaunching);
     // A normal quit ends the loop with 0; a failed screenshot ends it with 1.
     const int resultado = app->exec();
+    // A reading still queued would otherwise run during exit, after the SMC's state it
+    // uses has been destroyed.
+    Fan::fila().sincrono([] {});
     delegado = nullptr;
     return resultado;
 }

@@ -250,7 +250,7 @@ TEST_P(FimPorSinal, NaoDeixaOSocket) {
 
     ASSERT_EQ(::kill(static_cast<pid_t>(aplicativo.processId()), GetParam()), 0);
     ASSERT_TRUE(aplicativo.waitForFinished(30000));
-    EXPECT_EQ(aplicativo.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(aplicativo.exitStatus(), QProcess::NormalExit) << aplicativo.readAllStandardError().toStdString();
     EXPECT_EQ(aplicativo.exitCode(), 0);
     EXPECT_TRUE(fs::is_empty(execucao));
 }
