@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QObject>
 #include <QPointer>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -52,6 +53,10 @@ public:
 
     virtual void atualizarServico();
     void atualizarBotoes();
+    // The slider's value as the whole number of RPM that Apply installs.
+    std::int64_t minimoEscolhido() const;
+    bool podeAplicar() const;
+    void mostrarValorDoSlider();
     void mexeuSlider();
     void aplicar();
     void desativar();

@@ -95,6 +95,9 @@ void App::mostrar(const std::optional<FanReading>& leitura) {
 
     // Whole hundreds, never above 4000; a maximum that is no number leaves 4000.
     const double maximo = leitura->maximo;
+    const double maximoAntes = slider->maximoValor();
     slider->definirMaximo(std::isnan(maximo) ? 4000.0 : std::min(4000.0, std::floor(maximo / 100) * 100));
+    // A new maximum can move the value and decide whether Apply is offered at all.
+    if (slider->maximoValor() != maximoAntes) mostrarValorDoSlider();
     emit mostrou();
 }

@@ -72,6 +72,7 @@ void App::montarJanela() {
     // row's bottom, so the caption is raised by the difference of the two descents.
     rpmGrande->setFont(fonteDigitos(54, QFont::Bold));
     rpmGrande->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    rpmGrande->definirElisao();
     rpmLegenda->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     rpmLegenda->setContentsMargins(
         0, 0, 0, QFontMetrics(rpmGrande->font()).descent() - QFontMetrics(rpmLegenda->font()).descent());

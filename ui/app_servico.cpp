@@ -67,7 +67,14 @@ void App::atualizarServico() {
         // A value the user chose and has not applied stays on the slider.
         if (!usuarioMexeu) slider->definirValor(static_cast<double>(*minimo));
     }
-    sliderValor->setText(textoRpm(slider->valor()));
+    mostrarValorDoSlider();
+}
+
+// The label shows the whole number that Apply installs and the password prompt names.
+std::int64_t App::minimoEscolhido() const { return truncado(slider->valor()); }
+
+void App::mostrarValorDoSlider() {
+    sliderValor->setText(textoRpm(static_cast<double>(minimoEscolhido())));
     atualizarBotoes();
 }
 
@@ -75,21 +82,28 @@ void App::atualizarServico() {
 // release of the service or its options. The files are read afresh every time.
 void App::atualizarBotoes() {
     const std::optional<std::int64_t> minimo = Servico::minimoConfigurado();
-    const bool muda = !minimo || *minimo != truncado(slider->valor()) || Servico::soAntigo() || !Servico::temTampa();
-    bAplicar->setEnabled(!ocupado && muda);
+    const bool muda = !minimo || *minimo != minimoEscolhido() || Servico::soAntigo() || !Servico::temTampa();
+    bAplicar->setEnabled(!ocupado && podeAplicar() && muda);
     bDesativar->setEnabled(!ocupado && minimo.has_value());
     bAplicar->setText(texto(L(minimo ? "Aplicar" : "Ativar")));
 }
 
+// While a reading's maximum is below the factory minimum, the slider can only hold values
+// that would lower the fan below its floor: nothing is offered then.
+bool App::podeAplicar() const {
+    return slider->maximoValor() >= static_cast<double>(Servico::minimoFabrica) &&
+           minimoEscolhido() >= Servico::minimoFabrica;
+}
+
 void App::mexeuSlider() {
     usuarioMexeu = true;
-    sliderValor->setText(textoRpm(slider->valor()));
-    atualizarBotoes();
+    mostrarValorDoSlider();
 }
 
 // The password dialog the action opens is the confirmation.
 void App::aplicar() {
-    const std::int64_t minimo = truncado(slider->valor());
+    if (ocupado || !podeAplicar()) return;
+    const std::int64_t minimo = minimoEscolhido();
     rodar([minimo] { return Servico::ativar(minimo); });
 }
 

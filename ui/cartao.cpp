@@ -21,6 +21,7 @@ Cartao::Cartao(std::string_view titulo, std::initializer_list<std::string_view> 
     linhaTitulo->addStretch();
 
     valor_->setFont(fonteDigitos(17, QFont::DemiBold));
+    valor_->definirElisao();
 
     // The right inset is a minimum: the column keeps its natural width at the leading edge.
     auto* coluna = new QVBoxLayout(this);

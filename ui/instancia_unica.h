@@ -1,6 +1,8 @@
 // One running application per user and simulated Mac, as on the Mac, where launching a
 // running application reopens it instead. A later launch hands over to the running one
-// through a local socket and ends.
+// through a local socket and ends. Only this user's processes take part: a socket that
+// another user answers on is replaced, and their requests are ignored. The socket is
+// removed when the object goes, so the event loop must end normally (see fim_por_sinal.h).
 #pragma once
 
 #include <QLocalServer>
@@ -12,7 +14,8 @@ class App;
 class InstanciaUnica : public QObject {
     Q_OBJECT
 public:
-    // The socket name every launch of this user on this simulated Mac agrees on.
+    // The socket path every launch of this user on this simulated Mac agrees on; empty when
+    // this user has no private folder for it.
     static QString nomePadrao();
 
     explicit InstanciaUnica(QString nome = nomePadrao());

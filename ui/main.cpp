@@ -1,10 +1,12 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "sensing/fan.h"
 #include "ui/app.h"
 #include "ui/captura.h"
 #include "ui/dialogo_autenticacao.h"
 #include "ui/entrega_principal.h"
+#include "ui/fim_por_sinal.h"
 #include "ui/instancia_unica.h"
 
 namespace {
@@ -22,6 +24,8 @@ int main(int argc, char* argv[]) {
     // Closing the window leaves the application, and its status item, running.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // Before the socket exists, so that no signal can end the process and leave it behind.
+    terminarComSinais(aplicativo);
     InstanciaUnica instancia;
     if (!instancia.assumir()) return 0;
 
@@ -38,6 +42,9 @@ int main(int argc, char* argv[]) {
     QTimer::singleShot(0, delegado, &App::applicationDidFinishLaunching);
     // A normal quit ends the loop with 0; a failed screenshot ends it with 1.
     const int resultado = app->exec();
+    // A reading still queued would otherwise run during exit, after the SMC's state it
+    // uses has been destroyed.
+    Fan::fila().sincrono([] {});
     delegado = nullptr;
     return resultado;
 }

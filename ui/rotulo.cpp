@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QPainter>
+#include <QStyle>
 #include <algorithm>
 #include <string>
 
@@ -50,8 +52,31 @@ QSize Rotulo::sizeHint() const {
 }
 
 QSize Rotulo::minimumSizeHint() const {
+    if (elidir_) {
+        const QFontMetrics medidas(font());
+        const QMargins margens = contentsMargins();
+        return {medidas.horizontalAdvance(QStringLiteral("…")) + margens.left() + margens.right(),
+                QLabel::minimumSizeHint().height()};
+    }
     if (larguraMaxima_ <= 0) return QLabel::minimumSizeHint();
     return sizeHint();
+}
+
+void Rotulo::definirElisao() {
+    elidir_ = true;
+    updateGeometry();
+}
+
+QString Rotulo::textoVisivel() const {
+    if (!elidir_) return text();
+    return QFontMetrics(font()).elidedText(text(), Qt::ElideRight, contentsRect().width());
+}
+
+void Rotulo::paintEvent(QPaintEvent* evento) {
+    if (!elidir_) return QLabel::paintEvent(evento);
+    QPainter pintor(this);
+    style()->drawItemText(&pintor, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
+                          isEnabled(), textoVisivel(), foregroundRole());
 }
 
 bool Rotulo::event(QEvent* evento) {

@@ -1,5 +1,6 @@
 // One run of the installed service program as launchd makes it every 15 seconds, as a
-// whole process, against /bin/true: wall time per run and the child's peak resident set.
+// whole process with its standard error appended to the service's log, against /bin/true:
+// wall time per run and the child's peak resident set.
 // The targets: at most 1.5 times /bin/true's time and 2 MB of resident memory.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -8,13 +9,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/caminhos.h"
 #include "platform/sim/base/simulador.h"
 #include "platform/sim/smc/smc_simulado.h"
+#include "service/servico.h"
 
 extern char** environ;
 
@@ -25,6 +31,7 @@ namespace fs = std::filesystem;
 // A simulated Mac of its own, removed when the benchmark ends.
 struct MacDoBenchmark {
     fs::path pasta;
+    fs::path log;
     MacDoBenchmark() {
         std::string modelo = (fs::temp_directory_path() / "aerolume-bench-XXXXXX").string();
         if (!::mkdtemp(modelo.data())) std::abort();
@@ -33,6 +40,12 @@ struct MacDoBenchmark {
         ::unsetenv("AEROLUME_SIM_ROOT");
         simulador::smc::reiniciar();
         simulador::smc::definirValor("F0Mn", 2500);
+        // A log with history: each run reads its last line.
+        log = caminhos::local(Servico::log);
+        fs::create_directories(log.parent_path());
+        std::ofstream historico(log);
+        for (int i = 0; i < 200; ++i)
+            historico << "2026-01-01T00:00:00Z aerolume: fan minimum raised to 2500 RPM (was 1200 RPM)\n";
     }
     ~MacDoBenchmark() {
         std::error_code erro;
@@ -58,6 +71,7 @@ bool rodar(std::vector<std::string> argv, char** ambiente, long* rss = nullptr) 
     int tubo[2] = {-1, -1};
     posix_spawn_file_actions_t acoes;
     posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_addopen(&acoes, 2, mac().log.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644);
     if (rss) {
         if (::pipe(tubo) != 0) return false;
         argv.insert(argv.begin(), AEROLUME_MEDIDOR_RSS);

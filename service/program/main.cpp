@@ -1,16 +1,16 @@
 // The service program, run as root by launchd every 15 seconds ("N --tampa") and by the
 // installation and removal scripts ("N --exato"). It logs to standard error, which launchd
-// appends to the service's log, only what it changed and what failed, so the log stays
-// quiet while nothing happens.
-#include <cstdarg>
+// appends to the service's log, only what it changed, what failed and the recovery, so the
+// log stays quiet while nothing happens and while the same failure lasts.
+#include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <ctime>
 #include <variant>
 
 #include "platform/sistema.h"
 #include "service/program/argumentos.h"
+#include "service/program/registro.h"
 #include "service/program/rpm_smc.h"
+#include "service/servico.h"
 #include "smc/smc.h"
 
 namespace {
@@ -19,23 +19,6 @@ using namespace programa;
 
 constexpr int statusFalha = 1;
 constexpr int statusRecusa = 2;
-
-// One line with a UTC timestamp, written in a single call so lines of runs never mix.
-[[gnu::format(printf, 1, 2)]] void registrar(const char* formato, ...) {
-    char linha[512];
-    std::time_t agora = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&agora, &utc);
-    std::size_t usado = std::strftime(linha, sizeof linha, "%Y-%m-%dT%H:%M:%SZ aerolume: ", &utc);
-    va_list argumentos;
-    va_start(argumentos, formato);
-    int escrito = std::vsnprintf(linha + usado, sizeof linha - usado - 1, formato, argumentos);
-    va_end(argumentos);
-    if (escrito < 0) return;
-    usado += std::size_t(escrito) < sizeof linha - usado - 1 ? std::size_t(escrito) : sizeof linha - usado - 2;
-    linha[usado++] = '\n';
-    std::fwrite(linha, 1, usado, stderr);
-}
 
 struct Chave {
     const char* nome;
@@ -60,20 +43,20 @@ bool lerRpm(const Chave& chave, double& rpm) {
 bool gravarMinimo(const Chave& minimo, std::uint32_t rpm) {
     std::uint8_t bytes[4];
     if (!codificarRpm(minimo.tipo, minimo.tamanho, rpm, bytes)) {
-        registrar("F0Mn has type \"%s\" of %u bytes, which cannot hold %u RPM", minimo.tipo, minimo.tamanho, rpm);
+        registro::falhar("F0Mn has type \"%s\" of %u bytes, which cannot hold %u RPM", minimo.tipo, minimo.tamanho, rpm);
         return false;
     }
     if (!smc_write_bytes(minimo.nome, minimo.tamanho, bytes)) {
-        registrar("the SMC refused to set the fan minimum F0Mn to %u RPM", rpm);
+        registro::falhar("the SMC refused to set the fan minimum F0Mn to %u RPM", rpm);
         return false;
     }
     double lido = 0;
     if (!lerRpm(minimo, lido)) {
-        registrar("set the fan minimum to %u RPM but could not read F0Mn back", rpm);
+        registro::falhar("set the fan minimum to %u RPM but could not read F0Mn back", rpm);
         return false;
     }
     if (lido != double(rpm)) {
-        registrar("set the fan minimum to %u RPM but F0Mn reads %.2f RPM", rpm, lido);
+        registro::falhar("set the fan minimum to %u RPM but F0Mn reads %.2f RPM", rpm, lido);
         return false;
     }
     return true;
@@ -90,35 +73,45 @@ bool tampaFechada() {
 // Sets (--exato) or only raises (--tampa) fan 0's minimum; 0 when it holds N afterwards.
 int ajustarMinimo(const Pedido& pedido) {
     if (!smc_open()) {
-        registrar("cannot open the SMC");
+        registro::falhar("cannot open the SMC");
         return statusFalha;
     }
     Chave maximo{"F0Mx"}, minimo{"F0Mn"};
     double rpmMaximo = 0, rpmMinimo = 0;
-    if (!conhecer(maximo) || !lerRpm(maximo, rpmMaximo)) {
-        registrar("cannot read the fan's maximum (F0Mx)");
-        return statusFalha;
-    }
-    if (double(pedido.minimo) > rpmMaximo) {
-        registrar("refused: %u RPM is above the fan's maximum of %.0f RPM", pedido.minimo, rpmMaximo);
-        return statusRecusa;
+    // Returning the fan to its factory floor is always safe, so the removal's restore does
+    // not depend on a maximum that cannot be read or makes no sense.
+    const bool voltaAoMinimoDeFabrica = pedido.modo == Modo::exato && pedido.minimo == std::uint32_t(Servico::minimoFabrica);
+    if (!voltaAoMinimoDeFabrica) {
+        if (!conhecer(maximo) || !lerRpm(maximo, rpmMaximo)) {
+            registro::falhar("cannot read the fan's maximum (F0Mx)");
+            return statusFalha;
+        }
+        // NaN compares false with everything, so it is ruled out before the comparison.
+        if (!std::isfinite(rpmMaximo) || rpmMaximo <= 0) {
+            registro::falhar("refused: the fan's maximum (F0Mx) reads %f RPM, which is no speed", rpmMaximo);
+            return statusRecusa;
+        }
+        if (double(pedido.minimo) > rpmMaximo) {
+            registro::falhar("refused: %u RPM is above the fan's maximum of %.0f RPM", pedido.minimo, rpmMaximo);
+            return statusRecusa;
+        }
     }
     if (!conhecer(minimo) || !lerRpm(minimo, rpmMinimo)) {
-        registrar("cannot read the fan's minimum (F0Mn)");
+        registro::falhar("cannot read the fan's minimum (F0Mn)");
         return statusFalha;
     }
 
     if (pedido.modo == Modo::exato) {
         if (!gravarMinimo(minimo, pedido.minimo)) return statusFalha;
         if (rpmMinimo != double(pedido.minimo))
-            registrar("fan minimum set to %u RPM (was %.0f RPM)", pedido.minimo, rpmMinimo);
+            registro::informar("fan minimum set to %u RPM (was %.0f RPM)", pedido.minimo, rpmMinimo);
         return 0;
     }
 
     // Only ever raises: a higher minimum that the system asked for stays.
     if (rpmMinimo >= double(pedido.minimo)) return 0;
     if (!gravarMinimo(minimo, pedido.minimo)) return statusFalha;
-    registrar("fan minimum raised to %u RPM (was %.0f RPM)", pedido.minimo, rpmMinimo);
+    registro::informar("fan minimum raised to %u RPM (was %.0f RPM)", pedido.minimo, rpmMinimo);
     return 0;
 }
 
@@ -126,10 +119,10 @@ int ajustarMinimo(const Pedido& pedido) {
 int cuidarDaTampa() {
     if (!tampaFechada() || sistema::telaExternaConectada()) return 0;
     if (sistema::dormir()) {
-        registrar("lid closed and no external display: sleep requested");
+        registro::informar("lid closed and no external display: sleep requested");
         return 0;
     }
-    registrar("lid closed and no external display, but the sleep request failed");
+    registro::falhar("lid closed and no external display, but the sleep request failed");
     return statusFalha;
 }
 
@@ -143,10 +136,13 @@ int executar(const Pedido& pedido) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    registro::iniciar();
     auto lido = lerArgumentos(argc, argv);
-    if (auto* recusa = std::get_if<Recusa>(&lido)) {
-        registrar("refused: %s (usage: aerolume N --exato|--tampa)", recusa->motivo);
-        return statusRecusa;
-    }
-    return executar(std::get<Pedido>(lido));
+    int status = statusRecusa;
+    if (auto* recusa = std::get_if<Recusa>(&lido))
+        registro::falhar("refused: %s (usage: aerolume N --exato|--tampa)", recusa->motivo);
+    else
+        status = executar(std::get<Pedido>(lido));
+    registro::concluir();
+    return status;
 }

@@ -21,6 +21,10 @@ fs::path criarPasta() {
     fs::create_directories(pasta / "tmp");
     setenv("AEROLUME_SIM_DIR", (pasta / "sim").c_str(), 1);
     setenv("TMPDIR", (pasta / "tmp").c_str(), 1);
+    // The application's per-user sockets stay in the test's folder too.
+    fs::create_directories(pasta / "run");
+    fs::permissions(pasta / "run", fs::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", (pasta / "run").c_str(), 1);
     // A test never inherits the simulated root's mark or a language choice from its caller:
     // the interface is Portuguese unless the test names another language before its first text.
     unsetenv("AEROLUME_SIM_ROOT");

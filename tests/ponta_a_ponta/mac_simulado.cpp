@@ -12,6 +12,7 @@
 #include "platform/caminhos.h"
 #include "platform/sim/base/simulador.h"
 #include "platform/sim/sistema/donos.h"
+#include "platform/sim/sistema/estado.h"
 #include "platform/sim/sistema/launchd/cliente.h"
 #include "platform/sim/smc/smc_simulado.h"
 #include "service/servico.h"
@@ -43,9 +44,15 @@ std::string plistDe(const std::string& rotulo, const std::vector<std::string>& a
 
 }  // namespace
 
+// Fresh even when every test runs in one process: no jobs, an empty system root, the
+// system's answers and records as they come, the default SMC.
 void MacSimulado::SetUp() {
     teste::pastaDoTeste();
     bundle::definirPrincipal(AEROLUME_BUNDLE);
+    launchd::encerrar();
+    std::error_code erro;
+    for (const auto& entrada : fs::directory_iterator(simulador::raiz(), erro)) fs::remove_all(entrada.path(), erro);
+    sistema_sim::limparEstado();
     ASSERT_TRUE(simulador::smc::reiniciar());
     simulador::smc::fixarCarga(0.0);
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <limits>
 #include <regex>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ extern char** environ;
 namespace {
 
 namespace smc = simulador::smc;
+
+// A quiet NaN as the SMC holds a "flt ": little-endian 0x7FC00000.
+const std::vector<std::uint8_t> nanFlt = {0x00, 0x00, 0xC0, 0x7F};
 
 struct Execucao {
     int status = -1;
@@ -85,6 +89,7 @@ std::vector<std::uint8_t> bytesDe(std::string_view chave) { return smc::chave(ch
 class Programa : public testing::Test {
 protected:
     void SetUp() override {
+        sistema_sim::limparEstado();
         ASSERT_TRUE(smc::reiniciar());
         smc::congelar(true);
     }
@@ -186,6 +191,7 @@ void PrintTo(const CasoTampa& caso, std::ostream* saida) {
 class Tampa : public testing::TestWithParam<CasoTampa> {};
 
 TEST_P(Tampa, DormeSoComATampaFechadaESemTelaExterna) {
+    sistema_sim::limparEstado();
     ASSERT_TRUE(smc::reiniciar());
     smc::congelar(true);
     ASSERT_TRUE(smc::definirValor("F0Mn", 2500));
@@ -255,6 +261,48 @@ TEST_F(Programa, ChavesQueFaltamOuNaoServemNadaEscrito) {
         if (antes) {
             EXPECT_EQ(smc::chave("F0Mn")->bytes, antes->bytes);
         }
+    }
+}
+
+// A maximum that cannot be read or is no speed bounds nothing: every minimum is refused
+// except the factory one with --exato, which only returns the fan to its floor.
+TEST_F(Programa, MaximoQueNaoServeSoDeixaVoltarAoMinimoDeFabrica) {
+    struct Caso {
+        const char* nome;
+        const char* modelo;
+        std::function<bool()> estragar;
+    };
+    const double infinito = std::numeric_limits<double>::infinity();
+    const std::vector<Caso> casos = {
+        {"flt NaN", "MacBookPro16,1", [] { return smc::definirBruto("F0Mx", "flt ", nanFlt); }},
+        {"flt +inf", "MacBookPro16,1", [=] { return smc::definirValor("F0Mx", infinito); }},
+        {"flt -inf", "MacBookPro16,1", [=] { return smc::definirValor("F0Mx", -infinito); }},
+        {"flt 0", "MacBookPro16,1", [] { return smc::definirValor("F0Mx", 0); }},
+        {"flt failing", "MacBookPro16,1", [] { return smc::falhar("F0Mx", smc::Falha::resultado); }},
+        {"fpe2 0", "MacBookPro13,1", [] { return smc::definirValor("F0Mx", 0); }},
+        {"fpe2 of type hex_", "MacBookPro13,1", [] { return smc::falhar("F0Mx", smc::Falha::tipo); }},
+        {"fpe2 missing", "MacBookPro13,1", [] { return smc::remover("F0Mx"); }},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        ASSERT_TRUE(smc::reiniciar(caso.modelo));
+        smc::congelar(true);
+        ASSERT_TRUE(smc::definirValor("F0Mn", 3500));
+        ASSERT_TRUE(caso.estragar());
+        for (const auto& argumentos : {std::vector<std::string>{"999999", "--exato"},
+                                       std::vector<std::string>{"2500", "--exato"},
+                                       std::vector<std::string>{"1100", "--exato"},
+                                       std::vector<std::string>{"4000", "--tampa"},
+                                       std::vector<std::string>{"1200", "--tampa"}}) {
+            SCOPED_TRACE(argumentos[0] + " " + argumentos[1]);
+            auto execucao = executar(argumentos);
+            EXPECT_NE(execucao.status, 0);
+            esperarLinhasDoLog(execucao.erro, 1, "F0Mx");
+            EXPECT_EQ(smc::valor("F0Mn"), 3500);
+        }
+        auto execucao = executar({"1200", "--exato"});
+        EXPECT_EQ(execucao.status, 0) << execucao.erro;
+        EXPECT_EQ(smc::valor("F0Mn"), 1200);
     }
 }
 

@@ -288,8 +288,8 @@ TEST_F(Servicos, DesativarConfirmadoRemoveOServico) {
     EXPECT_EQ(app->slider->valor(), 2500);
 }
 
-// Below a maximum of 4000 the marks fall between whole numbers: the label rounds, while
-// Apply installs the value truncated.
+// Below a maximum of 4000 the marks fall between whole numbers: the label shows the whole
+// number that Apply installs.
 TEST_F(Servicos, AplicarComMarcaFracionariaInstalaOValorTruncado) {
     sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::permitir);
     comProgramaNoBundle();
@@ -300,7 +300,7 @@ TEST_F(Servicos, AplicarComMarcaFracionariaInstalaOValorTruncado) {
     EXPECT_NEAR(app->slider->valor(), 1200 + 13 * 2400.0 / 28, 1e-9);
     EXPECT_EQ(app->sliderValor->text(), "2.314 RPM");
     app->slider->moverPara(1);
-    EXPECT_EQ(app->sliderValor->text(), "1.286 RPM");
+    EXPECT_EQ(app->sliderValor->text(), "1.285 RPM");
     app->bAplicar->click();
     ASSERT_TRUE(esperarLivre());
     EXPECT_EQ(app->janela->findChild<QMessageBox*>("alertaFalha"), nullptr);
