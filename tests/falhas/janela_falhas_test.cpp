@@ -221,7 +221,8 @@ TEST_P(AcaoQueFalha, FolhaComAMensagemDoMacEEstadoComoOsArquivosFicaram) {
 
 const char* const ativo = "Serviço ativo — mínimo de 2.500 RPM";
 const char* const desativado = "Serviço desativado";
-const char* const senhaErrada = "The administrator user name or password was incorrect.";
+// In the language the window shows, as the Mac words it.
+const char* const senhaErrada = "O nome de usuário ou a senha do administrador estão incorretos.";
 
 INSTANTIATE_TEST_SUITE_P(
     Acoes, AcaoQueFalha,
