@@ -7,6 +7,7 @@
 
 #include "ui/anel_de_foco.h"
 #include "ui/cores.h"
+#include "ui/folha.h"
 #include "ui/fontes.h"
 
 namespace {
@@ -46,7 +47,10 @@ void Botao::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const bool escura = aparenciaAtual() == Aparencia::escura;
     const QRectF caixa = this->caixa();
-    const bool cheio = padrao_ && isEnabled();
+    // Behind a sheet the window's default button looks like any other: Return belongs to
+    // the sheet's own.
+    const Folha* folha = Folha::aberta(window());
+    const bool cheio = padrao_ && isEnabled() && (!folha || folha->isAncestorOf(this));
 
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, escura ? 70 : 28));

@@ -137,6 +137,7 @@ void Folha::mostrarAgora() {
     focoAnterior_ = janela_->focusWidget();
     show();
     raise();
+    janela_->update();
     if (!botoes_.isEmpty()) botoes_.first()->setFocus(Qt::OtherFocusReason);
     const QPoint destino = painel_->pos();
     // Slides out from under the title strip, as a sheet does; a hidden window just has it.
@@ -211,6 +212,7 @@ void Folha::encerrar(Botao* botao) {
     clicado_ = botao;
     if (animacao_) animacao_->stop();
     hide();
+    janela_->update();
     // The control that had the focus gets it back, as when the window becomes key again.
     if (focoAnterior_) focoAnterior_->setFocus(Qt::ActiveWindowFocusReason);
     emit terminou(botao);
