@@ -37,6 +37,7 @@ class AnelDeFoco : public teste_ui::TesteUi {
 protected:
     AnelDeFoco() {
         bundle::definirPrincipal(teste::pastaDoTeste() / "Aerolume.app");
+        teste_ui::sistemaComoVeio();
         app = std::make_unique<App>([] { return std::optional<FanReading>(FanReading(2150, 1200, 6000, 50.0)); });
         app->montarMenu();
         app->montarJanela();

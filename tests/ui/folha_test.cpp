@@ -45,6 +45,7 @@ protected:
     Folhas() {
         // No service program in this bundle: an Apply fails at once, before any dialog.
         bundle::definirPrincipal(teste::pastaDoTeste() / "Aerolume.app");
+        teste_ui::sistemaComoVeio();
         app = std::make_unique<App>([] { return std::optional<FanReading>(FanReading(2150, 1200, 6000, 50.0)); });
         app->montarMenu();
         app->montarJanela();
