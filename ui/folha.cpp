@@ -272,7 +272,7 @@ void Folha::keyPressEvent(QKeyEvent* evento) {
 bool Folha::focusNextPrevChild(bool proximo) {
     if (botoes_.isEmpty()) return true;
     QList<Botao*> ordem(botoes_.rbegin(), botoes_.rend());
-    const int atual = static_cast<int>(ordem.indexOf(static_cast<Botao*>(focusWidget())));
+    const int atual = static_cast<int>(ordem.indexOf(qobject_cast<Botao*>(focusWidget())));
     const int total = static_cast<int>(ordem.size());
     const int seguinte = atual < 0 ? 0 : (atual + (proximo ? 1 : total - 1)) % total;
     ordem[seguinte]->setFocus(proximo ? Qt::TabFocusReason : Qt::BacktabFocusReason);
