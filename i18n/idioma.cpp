@@ -29,7 +29,12 @@ bool interno::escolherIngles() {
 }
 
 bool ingles() {
-    static const bool escolha = interno::escolherIngles();  // thread-safe first use
+    // Thread-safe first use. The system's own messages follow the choice from then on.
+    static const bool escolha = [] {
+        const bool ingles = interno::escolherIngles();
+        idiomas::definirDoAplicativo(ingles ? "en" : "pt-BR");
+        return ingles;
+    }();
     return escolha;
 }
 

@@ -1,7 +1,9 @@
 #include "platform/idiomas.h"
 
 #include <cstdlib>
+#include <mutex>
 #include <string_view>
+#include <utility>
 
 namespace idiomas {
 
@@ -16,6 +18,9 @@ std::string identificador(std::string_view locale) {
         if (c == '_') c = '-';
     return resultado;
 }
+
+std::mutex travaDoAplicativo;
+std::string idiomaDoAplicativo;
 
 std::string_view variavel(const char* nome) {
     const char* valor = std::getenv(nome);
@@ -43,6 +48,16 @@ std::vector<std::string> preferidos() {
         }
     }
     return lista;
+}
+
+void definirDoAplicativo(std::string idioma) {
+    std::lock_guard bloqueio(travaDoAplicativo);
+    idiomaDoAplicativo = std::move(idioma);
+}
+
+std::string doAplicativo() {
+    std::lock_guard bloqueio(travaDoAplicativo);
+    return idiomaDoAplicativo;
 }
 
 }  // namespace idiomas

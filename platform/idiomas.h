@@ -8,4 +8,10 @@ namespace idiomas {
 
 std::vector<std::string> preferidos();
 
+// The language the application shows its texts in, as it chose it ("pt-BR", "en"). The
+// system's own messages in this process follow it, as the Mac's frameworks follow the
+// application's localisation. Empty until the application has chosen.
+void definirDoAplicativo(std::string idioma);
+std::string doAplicativo();
+
 }  // namespace idiomas

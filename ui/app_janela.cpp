@@ -12,6 +12,7 @@
 #include "ui/botao.h"
 #include "ui/cartao.h"
 #include "ui/deslizante.h"
+#include "ui/folha.h"
 #include "ui/fontes.h"
 #include "ui/icone.h"
 #include "ui/janela.h"
@@ -125,7 +126,7 @@ void App::montarJanela() {
     for (auto tecla : {Qt::Key_Return, Qt::Key_Enter}) {
         auto* atalho = new QShortcut(QKeySequence(tecla), janela);
         connect(atalho, &QShortcut::activated, bAplicar, [this] {
-            if (bAplicar->isEnabled()) bAplicar->click();
+            if (bAplicar->isEnabled() && !Folha::aberta(janela)) bAplicar->click();
         });
     }
     auto* botoes = new QHBoxLayout;

@@ -1,16 +1,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
-#include <QMessageBox>
-#include <QPixmap>
 #include <memory>
 
 #include "i18n/idioma.h"
 #include "ui/app.h"
 #include "ui/barra_de_menus.h"
 #include "ui/barra_status.h"
+#include "ui/folha.h"
 #include "ui/fontes.h"
-#include "ui/icone.h"
 #include "ui/janela.h"
 #include "ui/simbolos.h"
 
@@ -18,17 +16,13 @@ namespace {
 
 QString texto(std::string_view portugues) { return QString::fromStdString(L(portugues)); }
 
-// The standard About panel: the icon, the name and the version.
-void mostrarSobre() {
-    auto* sobre = new QMessageBox;
-    sobre->setAttribute(Qt::WA_DeleteOnClose);
-    sobre->setWindowTitle(texto("Sobre o Aerolume"));
-    sobre->setIconPixmap(QPixmap::fromImage(iconeDoAplicativo(64)));
-    sobre->setTextFormat(Qt::RichText);
-    sobre->setText("<b>Aerolume</b>");
-    sobre->setInformativeText(QCoreApplication::applicationVersion());
-    sobre->setStandardButtons(QMessageBox::Ok);
-    sobre->open();
+// The standard About panel, as a sheet on the window: the icon, the name and the version.
+void mostrarSobre(QWidget* janela) {
+    if (!janela) return;
+    auto* sobre = new Folha(janela, "Aerolume", QCoreApplication::applicationVersion());
+    sobre->setObjectName("sobre");
+    sobre->adicionarBotao("OK");
+    sobre->abrir();
 }
 
 // Actions without a target go to whichever window is in front, as on the Mac.
@@ -59,7 +53,7 @@ void App::montarMenu() {
     barraDeMenus->setObjectName("menuPrincipal");
 
     QMenu* aplicativo = barraDeMenus->adicionarMenu("Aerolume");
-    QObject::connect(item(aplicativo, "Sobre o Aerolume", {}), &QAction::triggered, mostrarSobre);
+    connect(item(aplicativo, "Sobre o Aerolume", {}), &QAction::triggered, this, [this] { mostrarSobre(janela); });
     aplicativo->addSeparator();
     QObject::connect(item(aplicativo, "Ocultar o Aerolume", QKeySequence(Qt::CTRL | Qt::Key_H)), &QAction::triggered,
                      ocultarAplicativo);

@@ -1,5 +1,3 @@
-#include <QLabel>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <cmath>
@@ -13,6 +11,7 @@
 #include "ui/app.h"
 #include "ui/botao.h"
 #include "ui/deslizante.h"
+#include "ui/folha.h"
 #include "ui/janela.h"
 #include "ui/ponto.h"
 #include "ui/rotulo.h"
@@ -25,21 +24,12 @@ QString textoRpm(double rpm) { return texto(rpmTexto(rpm) + " RPM"); }
 
 std::int64_t truncado(double valor) { return static_cast<std::int64_t>(std::trunc(valor)); }
 
-QMessageBox* alerta(QWidget* janela, const char* nome, const std::string& mensagem, const std::string& informacao) {
-    auto* caixa = new QMessageBox(janela);
-    caixa->setObjectName(nome);
-    caixa->setAttribute(Qt::WA_DeleteOnClose);
-    caixa->setIcon(QMessageBox::Warning);
-    caixa->setText(texto(mensagem));
-    caixa->setTextFormat(Qt::PlainText);
-    // Messages carry script output and paths: markup in them is shown, never interpreted.
-    // QMessageBox has no format for its informative text, so its label gets it directly.
-    const QString informativo = texto(informacao);
-    caixa->setInformativeText(informativo);
-    for (QLabel* rotulo : caixa->findChildren<QLabel*>())
-        if (rotulo->text() == informativo) rotulo->setTextFormat(Qt::PlainText);
-    caixa->setWindowModality(Qt::WindowModal);
-    return caixa;
+// Alerts are sheets on the window. Messages carry script output and paths: the sheet shows
+// them as plain text, never as markup.
+Folha* alerta(QWidget* janela, const char* nome, const std::string& mensagem, const std::string& informacao) {
+    auto* folha = new Folha(janela, texto(mensagem), texto(informacao));
+    folha->setObjectName(nome);
+    return folha;
 }
 
 }  // namespace
@@ -108,18 +98,18 @@ void App::aplicar() {
 }
 
 void App::desativar() {
-    QMessageBox* caixa =
+    if (!janela) return;
+    Folha* folha =
         alerta(janela, "alertaDesativar", L("Desativar o mínimo da ventoinha?"),
                L("O serviço será removido e o mínimo volta ao de fábrica (%@ RPM). Você pode ativar de novo quando "
                  "quiser.",
                  rpmTexto(static_cast<double>(Servico::minimoFabrica))));
-    QPushButton* confirmar = caixa->addButton(texto(L("Desativar")), QMessageBox::AcceptRole);
-    caixa->addButton(texto(L("Cancelar")), QMessageBox::RejectRole);
-    caixa->setDefaultButton(confirmar);
-    connect(caixa, &QMessageBox::finished, this, [this, caixa, confirmar] {
-        if (caixa->clickedButton() == confirmar) rodar([] { return Servico::desativar(); });
+    Botao* confirmar = folha->adicionarBotao(texto(L("Desativar")));
+    folha->definirCancelar(folha->adicionarBotao(texto(L("Cancelar"))));
+    connect(folha, &Folha::terminou, this, [this, confirmar](Botao* clicado) {
+        if (clicado == confirmar) rodar([] { return Servico::desativar(); });
     });
-    caixa->open();
+    folha->abrir();
 }
 
 // The action may wait on the password dialog for as long as the user likes, so it runs
@@ -142,7 +132,9 @@ void App::rodar(Acao acao) {
 }
 
 void App::mostrarFalha(const std::string& mensagem) {
-    QMessageBox* caixa = alerta(janela, "alertaFalha", L("Não deu certo"), mensagem);
-    caixa->setStandardButtons(QMessageBox::Ok);
-    caixa->open();
+    if (!janela) return;
+    // The one button an alert has when none is added.
+    Folha* folha = alerta(janela, "alertaFalha", L("Não deu certo"), mensagem);
+    folha->adicionarBotao("OK");
+    folha->abrir();
 }

@@ -19,5 +19,8 @@ protected:
     void paintEvent(QPaintEvent* evento) override;
 
 private:
+    // The bezel, inside the button's bounds.
+    QRectF caixa() const;
+
     bool padrao_ = false;
 };

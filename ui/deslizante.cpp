@@ -2,10 +2,12 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <cmath>
 
+#include "ui/anel_de_foco.h"
 #include "ui/cores.h"
 
 namespace {
@@ -13,6 +15,7 @@ namespace {
 constexpr double raioBotao = 9;
 constexpr double alturaTrilho = 4;
 constexpr double alturaMarca = 4;
+constexpr double centroDoBotao = raioBotao + 1;
 
 }  // namespace
 
@@ -24,11 +27,17 @@ Deslizante::Deslizante(double valor, double minimo, double maximo, int marcas, Q
     setTickPosition(QSlider::TicksBelow);
     setTickInterval(1);
     setFocusPolicy(Qt::StrongFocus);
+    acompanharFoco(this, [this] {
+        QPainterPath contorno;
+        contorno.addEllipse(QPointF(xDaMarca(value()), centroDoBotao), raioBotao - 0.5, raioBotao - 0.5);
+        return contorno;
+    });
     posicionar();
     // Any change of position that the code did not make is the user's.
     connect(this, &QSlider::valueChanged, this, [this](int marca) {
         valor_ = valorDaMarca(marca);
         update();
+        redesenharFoco(this);
         emit mexeu();
     });
 }
@@ -58,6 +67,7 @@ void Deslizante::posicionar() {
     const QSignalBlocker bloqueio(this);
     setValue(std::clamp(marca, 0, maximum()));
     update();
+    redesenharFoco(this);
 }
 
 QSize Deslizante::sizeHint() const { return {200, 26}; }
@@ -94,7 +104,7 @@ void Deslizante::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    const double centro = raioBotao + 1;
+    const double centro = centroDoBotao;
     const double x = xDaMarca(value());
 
     p.setBrush(cor(CorSistema::rotulo, 0.1));

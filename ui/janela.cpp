@@ -15,7 +15,6 @@ namespace {
 constexpr double diametro = 12;
 constexpr double passo = 20;
 constexpr double margem = 8;
-constexpr int alturaFaixa = 28;
 constexpr int espacoAposBotoes = 10;
 constexpr int duracaoAnimacaoMs = 200;
 
@@ -104,7 +103,7 @@ void Janela::colocarMenus(QMenuBar* barra) {
     barra->setParent(this);
     barra->resize(barra->sizeHint());
     barra->move((botoes ? botoes->geometry().right() + 1 : 0) + espacoAposBotoes,
-                (alturaFaixa - barra->height()) / 2);
+                (Janela::alturaDaFaixa - barra->height()) / 2);
     barra->show();
 }
 
@@ -128,7 +127,7 @@ void Janela::mousePressEvent(QMouseEvent* evento) {
 
 BotoesDaJanela::BotoesDaJanela(QWidget* janela) : QWidget(janela) {
     setObjectName("botoesDaJanela");
-    setFixedSize(static_cast<int>(margem * 2 + passo * 2 + diametro), alturaFaixa);
+    setFixedSize(static_cast<int>(margem * 2 + passo * 2 + diametro), Janela::alturaDaFaixa);
 }
 
 int BotoesDaJanela::botaoEm(QPointF ponto) const {

@@ -14,6 +14,9 @@ class Janela : public QWidget {
 public:
     explicit Janela(QWidget* pai = nullptr);
 
+    // The height of the title strip that holds the three buttons and the menus.
+    static constexpr int alturaDaFaixa = 28;
+
     // Called whenever the content asks for a new layout, as when a text gains a line: the
     // window's size follows its content, as a window held by layout constraints does.
     void definirAoMudarConteudo(std::function<void()> acao) { aoMudarConteudo_ = std::move(acao); }

@@ -4,7 +4,6 @@
 // with the system's own message, and the state of the service as the files left it.
 #include <QApplication>
 #include <QCoreApplication>
-#include <QMessageBox>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -27,6 +26,7 @@
 #include "ui/cartao.h"
 #include "ui/deslizante.h"
 #include "ui/entrega_principal.h"
+#include "ui/folha.h"
 #include "ui/janela.h"
 #include "ui/rotulo.h"
 
@@ -76,9 +76,9 @@ protected:
         ASSERT_TRUE(esperarAte([&] { return mostradas > antes; }));
     }
 
-    QMessageBox* folhaDeFalha() {
-        QMessageBox* folha = nullptr;
-        esperarAte([&] { return (folha = app->janela->findChild<QMessageBox*>("alertaFalha")) != nullptr; }, 2000);
+    Folha* folhaDeFalha() {
+        Folha* folha = nullptr;
+        esperarAte([&] { return (folha = app->janela->findChild<Folha*>("alertaFalha")) != nullptr; }, 2000);
         return folha;
     }
 
@@ -122,7 +122,7 @@ TEST_P(LeituraQueFalha, MostraOTracoOndeFaltaOValorEVoltaQuandoOMacSara) {
     }
     EXPECT_EQ(app->cMin->valor()->text(), rpm(1200));
     EXPECT_EQ(app->cMax->valor()->text(), rpm(6200));
-    EXPECT_EQ(app->janela->findChild<QMessageBox*>(), nullptr) << "a failed reading shows no alert";
+    EXPECT_EQ(app->janela->findChild<Folha*>(), nullptr) << "a failed reading shows no alert";
 
     sim::definirDisponibilidade(sim::Disponibilidade::normal);
     for (const char* chave : {"F0Ac", "F0Mn", "F0Mx", "TC0P", "TC0D", "TC0E", "TC0F", "TCXC"})
@@ -193,9 +193,9 @@ TEST_P(AcaoQueFalha, FolhaComAMensagemDoMacEEstadoComoOsArquivosFicaram) {
 
     if (caso.desativar) {
         app->bDesativar->click();
-        QMessageBox* confirmacao = nullptr;
-        ASSERT_TRUE(esperarAte([&] { return (confirmacao = app->janela->findChild<QMessageBox*>("alertaDesativar")); }));
-        for (QAbstractButton* botao : confirmacao->buttons())
+        Folha* confirmacao = nullptr;
+        ASSERT_TRUE(esperarAte([&] { return (confirmacao = app->janela->findChild<Folha*>("alertaDesativar")); }));
+        for (Botao* botao : confirmacao->botoes())
             if (botao->text() == "Desativar") botao->click();
     } else {
         app->slider->moverPara(13);  // 2500 RPM
@@ -204,11 +204,11 @@ TEST_P(AcaoQueFalha, FolhaComAMensagemDoMacEEstadoComoOsArquivosFicaram) {
     }
     ASSERT_TRUE(esperarLivre());
 
-    QMessageBox* folha = folhaDeFalha();
+    Folha* folha = folhaDeFalha();
     if (caso.mensagem) {
         ASSERT_NE(folha, nullptr);
-        EXPECT_EQ(folha->text(), "Não deu certo");
-        EXPECT_EQ(folha->informativeText(), caso.mensagem);
+        EXPECT_EQ(folha->mensagem(), "Não deu certo");
+        EXPECT_EQ(folha->informativo(), caso.mensagem);
     } else {
         EXPECT_EQ(folha, nullptr);
     }
@@ -221,7 +221,8 @@ TEST_P(AcaoQueFalha, FolhaComAMensagemDoMacEEstadoComoOsArquivosFicaram) {
 
 const char* const ativo = "Serviço ativo — mínimo de 2.500 RPM";
 const char* const desativado = "Serviço desativado";
-const char* const senhaErrada = "The administrator user name or password was incorrect.";
+// In the language the window shows, as the Mac words it.
+const char* const senhaErrada = "O nome de usuário ou a senha do administrador estão incorretos.";
 
 INSTANTIATE_TEST_SUITE_P(
     Acoes, AcaoQueFalha,

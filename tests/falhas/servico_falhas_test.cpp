@@ -149,7 +149,7 @@ TEST_F(FalhaNoMac, RemocaoRecusadaPeloAdministradorNaoMudaNada) {
     const std::string listaAntes = ler(plist);
     ASSERT_TRUE(sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::negar));
 
-    EXPECT_EQ(Servico::desativar(), "The administrator user name or password was incorrect.");
+    EXPECT_EQ(Servico::desativar(), "O nome de usuário ou a senha do administrador estão incorretos.");
     EXPECT_EQ(ler(plist), listaAntes);
     EXPECT_TRUE(existe(binario));
     EXPECT_TRUE(carregado(rotulo));

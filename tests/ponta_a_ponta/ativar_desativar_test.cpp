@@ -114,7 +114,8 @@ TEST_F(Aplicar, CancelarDeixaTudoComoEstava) {
 TEST_F(Aplicar, AutenticacaoNegadaNaoMudaNada) {
     ASSERT_TRUE(sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::negar));
     const auto antes = retrato();
-    EXPECT_EQ(Servico::ativar(2500), "The administrator user name or password was incorrect.");
+    // The Mac words its refusal in the language the application shows.
+    EXPECT_EQ(Servico::ativar(2500), "O nome de usuário ou a senha do administrador estão incorretos.");
     EXPECT_EQ(retrato(), antes);
     EXPECT_TRUE(pastasTemporarias().empty());
     EXPECT_FALSE(Servico::minimoConfigurado().has_value());

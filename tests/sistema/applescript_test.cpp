@@ -11,6 +11,7 @@
 
 #include "platform/applescript.h"
 #include "platform/caminhos.h"
+#include "platform/idiomas.h"
 #include "platform/sim/base/simulador.h"
 #include "platform/sim/sistema/estado.h"
 #include "service/servico_interno.h"
@@ -65,14 +66,27 @@ TEST_F(Autenticar, CancelarDaMenos128ENadaRoda) {
     EXPECT_FALSE(rodou());
 }
 
-TEST_F(Autenticar, NegarDaAMensagemDoMacENadaRoda) {
+// The refusal is worded in the language the application shows; English when it has chosen none.
+TEST_F(Autenticar, NegarDaAMensagemDoMacNoIdiomaDoAppENadaRoda) {
+    struct Caso {
+        const char* idioma;
+        const char* recusa;
+    };
+    const std::string escolhido = idiomas::doAplicativo();
     sistema_sim::definirRespostaAutenticacao(Autenticacao::negar);
-    auto info = rodar(criaMarca);
-    ASSERT_TRUE(info.has_value());
-    EXPECT_NE(numero(info), -128);
-    EXPECT_EQ(mensagem(info), "The administrator user name or password was incorrect.");
-    EXPECT_FALSE(rodou());
-    EXPECT_EQ(Servico::interno::admin(criaMarca, "p"), "The administrator user name or password was incorrect.");
+    for (const Caso& caso : {Caso{"pt-BR", "O nome de usuário ou a senha do administrador estão incorretos."},
+                             Caso{"en", "The administrator user name or password was incorrect."},
+                             Caso{"", "The administrator user name or password was incorrect."}}) {
+        SCOPED_TRACE(caso.idioma);
+        idiomas::definirDoAplicativo(caso.idioma);
+        auto info = rodar(criaMarca);
+        ASSERT_TRUE(info.has_value());
+        EXPECT_NE(numero(info), -128);
+        EXPECT_EQ(mensagem(info), caso.recusa);
+        EXPECT_FALSE(rodou());
+        EXPECT_EQ(Servico::interno::admin(criaMarca, "p"), caso.recusa);
+    }
+    idiomas::definirDoAplicativo(escolhido);
 }
 
 TEST_F(Autenticar, PerguntarSemDialogoPermite) {

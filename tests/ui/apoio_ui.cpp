@@ -3,6 +3,12 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <filesystem>
+#include <system_error>
+
+#include "platform/sim/base/simulador.h"
+#include "platform/sim/sistema/estado.h"
+#include "platform/sim/sistema/launchd/cliente.h"
 #include "sensing/fan.h"
 
 namespace teste_ui {
@@ -29,6 +35,14 @@ bool esperarAte(const std::function<bool()>& condicao, int ms) {
         QThread::msleep(2);
     }
     return true;
+}
+
+void sistemaComoVeio() {
+    launchd::encerrar();
+    std::error_code erro;
+    for (const auto& entrada : std::filesystem::directory_iterator(simulador::raiz(), erro))
+        std::filesystem::remove_all(entrada.path(), erro);
+    sistema_sim::limparEstado();
 }
 
 TesteUi::TesteUi() {

@@ -20,6 +20,10 @@ QApplication& aplicativo();
 // Runs the event loop until the condition holds; false when it does not within `ms`.
 bool esperarAte(const std::function<bool()>& condicao, int ms = 10000);
 
+// The simulated Mac's system as it comes: no service installed or loaded, the
+// administrator dialog asking, every tool working. Tests that share a process start here.
+void sistemaComoVeio();
+
 // Delivers to the main thread through Qt for the life of the test, and lets every
 // reading already queued finish before the test's objects go away.
 class TesteUi : public ::testing::Test {

@@ -6,7 +6,6 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
@@ -20,6 +19,7 @@
 #include "ui/botao.h"
 #include "ui/cartao.h"
 #include "ui/deslizante.h"
+#include "ui/folha.h"
 #include "ui/janela.h"
 #include "ui/medidor.h"
 #include "ui/rotulo.h"
@@ -314,15 +314,11 @@ TEST_F(Janela, SobrePeloMenuDoAplicativo) {
     QTest::mouseClick(barra, Qt::LeftButton, {}, barra->actionGeometry(aplicativo).center());
     ASSERT_TRUE(teste_ui::esperarAte([&] { return aplicativo->menu()->isVisible(); }, 2000));
     aplicativo->menu()->actions().at(0)->trigger();
-    QMessageBox* sobre = nullptr;
-    ASSERT_TRUE(teste_ui::esperarAte([&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* caixa = qobject_cast<QMessageBox*>(w); caixa && caixa->isVisible()) sobre = caixa;
-        return sobre != nullptr;
-    }, 2000));
-    EXPECT_TRUE(sobre->text().contains("Aerolume"));
-    EXPECT_EQ(sobre->informativeText(), "1.2.3");
-    EXPECT_FALSE(sobre->iconPixmap().isNull());
+    Folha* sobre = nullptr;
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return (sobre = Folha::aberta(app->janela)) != nullptr; }, 2000));
+    EXPECT_TRUE(sobre->mensagem().contains("Aerolume"));
+    EXPECT_EQ(sobre->informativo(), "1.2.3");
+    EXPECT_FALSE(sobre->icone().isNull());
     sobre->close();
 }
 
@@ -419,7 +415,7 @@ TEST_F(Janela, ReturnAcionaAplicarSoQuandoHabilitado) {
     EXPECT_EQ(cliques, 1);
     EXPECT_TRUE(app->ocupado);
     // With no service program in the bundle the installation fails, and says so.
-    ASSERT_TRUE(teste_ui::esperarAte([&] { return app->janela->findChild<QMessageBox*>("alertaFalha") != nullptr; }));
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return app->janela->findChild<Folha*>("alertaFalha") != nullptr; }));
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // buttons, for each state of what is installed, and the actions run through the real
 // Servico on the simulated Mac.
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <condition_variable>
 #include <filesystem>
@@ -22,6 +21,7 @@
 #include "ui/app.h"
 #include "ui/botao.h"
 #include "ui/deslizante.h"
+#include "ui/folha.h"
 #include "ui/janela.h"
 #include "ui/ponto.h"
 #include "ui/rotulo.h"
@@ -56,7 +56,7 @@ void instalarAtual(std::int64_t minimo) { escrever(Servico::plist, Servico::plis
 
 // How the alert shows `texto`: the format of the label that holds it, or nothing when no
 // label does.
-std::optional<Qt::TextFormat> formatoDoTexto(const QMessageBox* caixa, const QString& texto) {
+std::optional<Qt::TextFormat> formatoDoTexto(const Folha* caixa, const QString& texto) {
     for (const QLabel* rotulo : caixa->findChildren<QLabel*>())
         if (rotulo->text() == texto) return rotulo->textFormat();
     return std::nullopt;
@@ -80,9 +80,9 @@ protected:
         app->janela->show();
     }
 
-    QMessageBox* alerta(const char* nome) {
-        QMessageBox* caixa = nullptr;
-        teste_ui::esperarAte([&] { return (caixa = app->janela->findChild<QMessageBox*>(nome)) != nullptr; });
+    Folha* alerta(const char* nome) {
+        Folha* caixa = nullptr;
+        teste_ui::esperarAte([&] { return (caixa = app->janela->findChild<Folha*>(nome)) != nullptr; });
         return caixa;
     }
 
@@ -208,7 +208,7 @@ TEST_F(Servicos, OcupadoDesligaOsDoisBotoesAteOResultadoVoltar) {
     EXPECT_FALSE(app->bAplicar->isEnabled());
     EXPECT_TRUE(app->bDesativar->isEnabled());
     QCoreApplication::processEvents();
-    EXPECT_EQ(app->janela->findChild<QMessageBox*>("alertaFalha"), nullptr);
+    EXPECT_EQ(app->janela->findChild<Folha*>("alertaFalha"), nullptr);
 }
 
 TEST_F(Servicos, AplicarQueFalhaMostraAFolhaEVoltaAoMinimoInstalado) {
@@ -218,13 +218,13 @@ TEST_F(Servicos, AplicarQueFalhaMostraAFolhaEVoltaAoMinimoInstalado) {
     ASSERT_TRUE(app->bAplicar->isEnabled());
     app->bAplicar->click();
     ASSERT_TRUE(esperarLivre());
-    QMessageBox* folha = alerta("alertaFalha");
+    Folha* folha = alerta("alertaFalha");
     ASSERT_NE(folha, nullptr);
-    EXPECT_EQ(folha->text(), "Não deu certo");
-    EXPECT_EQ(folha->informativeText(), QString::fromStdString(L("O programa do serviço não está dentro do app.")));
-    EXPECT_EQ(folha->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(folha->mensagem(), "Não deu certo");
+    EXPECT_EQ(folha->informativo(), QString::fromStdString(L("O programa do serviço não está dentro do app.")));
+    EXPECT_EQ(Folha::aberta(app->janela), folha);
     EXPECT_EQ(folha->parentWidget(), app->janela);
-    EXPECT_EQ(folha->buttons().size(), 1);
+    EXPECT_EQ(folha->botoes().size(), 1);
     EXPECT_EQ(app->slider->valor(), 2500);
     EXPECT_FALSE(app->usuarioMexeu);
     EXPECT_FALSE(app->bAplicar->isEnabled());
@@ -236,9 +236,9 @@ TEST_F(Servicos, FolhaDeFalhaMostraAMensagemComoVeioSemInterpretarMarcacao) {
     abrir();
     const std::string mensagem = "rm: /Library/<b>Aerolume</b> &amp; <i>co</i>: Permission denied";
     app->rodar([mensagem] { return std::optional<std::string>(mensagem); });
-    QMessageBox* folha = alerta("alertaFalha");
+    Folha* folha = alerta("alertaFalha");
     ASSERT_NE(folha, nullptr);
-    EXPECT_EQ(folha->informativeText(), QString::fromStdString(mensagem));
+    EXPECT_EQ(folha->informativo(), QString::fromStdString(mensagem));
     EXPECT_EQ(formatoDoTexto(folha, QString::fromStdString(mensagem)), Qt::PlainText);
     EXPECT_EQ(formatoDoTexto(folha, "Não deu certo"), Qt::PlainText);
 }
@@ -247,18 +247,18 @@ TEST_F(Servicos, CancelarAConfirmacaoDeDesativarNaoMudaNada) {
     instalarAtual(2500);
     abrir();
     app->bDesativar->click();
-    QMessageBox* confirmacao = alerta("alertaDesativar");
+    Folha* confirmacao = alerta("alertaDesativar");
     ASSERT_NE(confirmacao, nullptr);
-    EXPECT_EQ(confirmacao->text(), "Desativar o mínimo da ventoinha?");
-    EXPECT_EQ(confirmacao->informativeText(),
+    EXPECT_EQ(confirmacao->mensagem(), "Desativar o mínimo da ventoinha?");
+    EXPECT_EQ(confirmacao->informativo(),
               "O serviço será removido e o mínimo volta ao de fábrica (1.200 RPM). Você pode ativar de novo quando "
               "quiser.");
-    QPushButton* cancelar = nullptr;
-    for (QAbstractButton* b : confirmacao->buttons())
-        if (b->text() == "Cancelar") cancelar = static_cast<QPushButton*>(b);
+    Botao* cancelar = nullptr;
+    for (Botao* b : confirmacao->botoes())
+        if (b->text() == "Cancelar") cancelar = b;
     ASSERT_NE(cancelar, nullptr);
-    EXPECT_EQ(formatoDoTexto(confirmacao, confirmacao->text()), Qt::PlainText);
-    EXPECT_EQ(formatoDoTexto(confirmacao, confirmacao->informativeText()), Qt::PlainText);
+    EXPECT_EQ(formatoDoTexto(confirmacao, confirmacao->mensagem()), Qt::PlainText);
+    EXPECT_EQ(formatoDoTexto(confirmacao, confirmacao->informativo()), Qt::PlainText);
     cancelar->click();
     QCoreApplication::processEvents();
     EXPECT_FALSE(app->ocupado);
@@ -272,13 +272,13 @@ TEST_F(Servicos, DesativarConfirmadoRemoveOServico) {
     instalarAtual(2500);
     abrir();
     app->bDesativar->click();
-    QMessageBox* confirmacao = alerta("alertaDesativar");
+    Folha* confirmacao = alerta("alertaDesativar");
     ASSERT_NE(confirmacao, nullptr);
-    for (QAbstractButton* b : confirmacao->buttons())
+    for (Botao* b : confirmacao->botoes())
         if (b->text() == "Desativar") b->click();
     ASSERT_TRUE(teste_ui::esperarAte([&] { return app->ocupado; }, 2000));
     ASSERT_TRUE(esperarLivre());
-    EXPECT_EQ(app->janela->findChild<QMessageBox*>("alertaFalha"), nullptr);
+    EXPECT_EQ(app->janela->findChild<Folha*>("alertaFalha"), nullptr);
     EXPECT_FALSE(fs::exists(caminhos::local(Servico::plist)));
     EXPECT_EQ(app->ponto->cor(), CorSistema::cinza);
     EXPECT_EQ(app->status->text(), "Serviço desativado");
@@ -303,7 +303,7 @@ TEST_F(Servicos, AplicarComMarcaFracionariaInstalaOValorTruncado) {
     EXPECT_EQ(app->sliderValor->text(), "1.285 RPM");
     app->bAplicar->click();
     ASSERT_TRUE(esperarLivre());
-    EXPECT_EQ(app->janela->findChild<QMessageBox*>("alertaFalha"), nullptr);
+    EXPECT_EQ(app->janela->findChild<Folha*>("alertaFalha"), nullptr);
     EXPECT_EQ(Servico::minimoConfigurado(), 1285);
     EXPECT_EQ(app->status->text(), "Serviço ativo — mínimo de 1.285 RPM");
     EXPECT_EQ(app->ponto->cor(), CorSistema::verde);

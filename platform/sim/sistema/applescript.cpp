@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "platform/idiomas.h"
 #include "platform/sim/sistema/estado.h"
 #include "platform/sim/sistema/execucao.h"
 #include "platform/sim/sistema/fonte_applescript.h"
@@ -19,6 +20,13 @@ constexpr long long numeroNaoExecutou = -10000;
 
 std::mutex travaDialogo;
 std::function<RespostaAutenticacao(const std::string&)> dialogoInstalado;
+
+// The Mac words its refusal in the application's language; English is its own.
+std::string recusaDaAutenticacao() {
+    if (idiomas::doAplicativo().rfind("pt", 0) == 0)
+        return "O nome de usuário ou a senha do administrador estão incorretos.";
+    return "The administrator user name or password was incorrect.";
+}
 
 InfoErro erro(long long numero, std::string mensagem) {
     return {{chaveNumeroErro, numero}, {chaveMensagemErro, std::move(mensagem)}};
@@ -54,7 +62,7 @@ public:
         switch (autenticar(comando.prompt)) {
             case RespostaAutenticacao::cancelar: return erro(numeroCancelado, "User canceled.");
             case RespostaAutenticacao::negar:
-                return erro(numeroAutenticacaoNegada, "The administrator user name or password was incorrect.");
+                return erro(numeroAutenticacaoNegada, recusaDaAutenticacao());
             case RespostaAutenticacao::permitir: break;
         }
 

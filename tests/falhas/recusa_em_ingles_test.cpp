@@ -1,0 +1,48 @@
+// An English window on a simulated Mac whose administrator says no: the failure sheet and
+// the Mac's own refusal under it are both in English. The language is chosen once per
+// process, so this program runs in English from the start.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <memory>
+
+#include "platform/bundle.h"
+#include "platform/sim/sistema/estado.h"
+#include "tests/ui/apoio_ui.h"
+#include "ui/app.h"
+#include "ui/botao.h"
+#include "ui/folha.h"
+#include "ui/janela.h"
+
+namespace {
+
+class EmIngles : public ::testing::Environment {
+public:
+    void SetUp() override { setenv("AEROLUME_LANG", "en", 1); }
+};
+
+const auto* const ambiente = ::testing::AddGlobalTestEnvironment(new EmIngles);
+
+using RecusaEmIngles = teste_ui::TesteUi;
+
+TEST_F(RecusaEmIngles, FolhaDeFalhaComARecusaDoMacEmIngles) {
+    bundle::definirPrincipal(AEROLUME_BUNDLE);
+    ASSERT_TRUE(sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::negar));
+    App app([] { return std::optional<FanReading>(FanReading(2150, 1200, 6000, 50.0)); });
+    app.montarMenu();
+    app.montarJanela();
+    app.montarBarra();
+    app.ajustarAltura();
+    app.atualizarServico();
+    app.janela->show();
+
+    ASSERT_EQ(app.bAplicar->text(), "Turn on");
+    app.bAplicar->click();
+    Folha* folha = nullptr;
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return (folha = Folha::aberta(app.janela)) != nullptr; }, 60000));
+    EXPECT_EQ(folha->mensagem(), "That didn't work");
+    EXPECT_EQ(folha->informativo(), "The administrator user name or password was incorrect.");
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return !app.ocupado; }, 60000));
+}
+
+}  // namespace
