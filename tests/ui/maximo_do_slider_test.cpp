@@ -1,7 +1,6 @@
 // A reading that lowers the slider's maximum: the label, the buttons, the password prompt
 // and the installed property list all carry the same whole number at once, and nothing
 // below the factory minimum is ever offered.
-#include <QMessageBox>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "ui/app.h"
 #include "ui/botao.h"
 #include "ui/deslizante.h"
+#include "ui/folha.h"
 #include "ui/janela.h"
 #include "ui/rotulo.h"
 
@@ -78,7 +78,7 @@ TEST_P(MaximoDoSliderNaAcao, RotuloPromptEListaTemOMesmoNumero) {
     app->bAplicar->click();
     app->aplicar();  // as the Return key would, whatever the button's state
     ASSERT_TRUE(teste_ui::esperarAte([&] { return !app->ocupado; }, 60000));
-    EXPECT_EQ(app->janela->findChild<QMessageBox*>("alertaFalha"), nullptr);
+    EXPECT_EQ(app->janela->findChild<Folha*>("alertaFalha"), nullptr);
     if (!caso.aplicavel) {
         EXPECT_FALSE(sistema_sim::ultimoPrompt().has_value());
         EXPECT_FALSE(fs::exists(caminhos::local(Servico::plist)));
