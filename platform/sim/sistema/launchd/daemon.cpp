@@ -1,8 +1,8 @@
 // The simulated launchd. One runs per simulated Mac, detached from whoever started it, so
-// its jobs go on when the application quits and no script run (which proot waits for)
-// ever has it as a child. It serves launchctl over a socket in the simulated Mac's
-// directory, runs each job at load and every StartInterval seconds of the simulated clock,
-// and ends by itself when that directory or its socket disappears.
+// its jobs go on when the application quits and no script run ever has it as a child. It
+// serves launchctl over a socket in the simulated Mac's directory, runs each job at load and
+// every StartInterval seconds of the simulated clock, and ends by itself when that directory
+// or its socket disappears.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
