@@ -32,8 +32,6 @@ std::vector<Comando> todos() {
              std::string modelo;
              if (args.size() == 2 && args[0] == "--model") modelo = args[1];
              else if (!args.empty()) return erro("usage: reset [--model NAME]");
-             if (!simulador::criarDiretorio())
-                 return erro("cannot create the simulated Mac's folder " + simulador::diretorio().string());
              resetSistema();
              return resetSmc(modelo);
          }},
@@ -83,7 +81,10 @@ int main(int argc, char** argv) {
     Argumentos args(argv + 2, argv + argc);
     for (const auto& c : comandos) {
         if (c.nome != nome) continue;
-        if (nome != "reset" && !simulador::diretorioExiste())
+        // Only a reset makes a simulated Mac that is not there.
+        if (nome == "reset" && !simulador::criarDiretorio())
+            return erro("cannot create the simulated Mac's folder " + simulador::diretorio().string());
+        if (!simulador::diretorioExiste())
             return erro("there is no simulated Mac at " + simulador::diretorio().string() +
                         " (aerolume-sim reset makes a fresh one)");
         if (auto problema = simulador::smc::erroDoEstado()) return erro("the simulated SMC: " + *problema);

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -106,6 +107,9 @@ std::optional<std::string> pastaInvalida(const fs::path& pasta) {
         return "the simulated Mac's folder " + pasta.string() + " cannot be used: " + std::strerror(errno);
     if (S_ISLNK(info.st_mode)) return "the simulated Mac's folder " + pasta.string() + " is a symbolic link";
     if (!S_ISDIR(info.st_mode)) return "the simulated Mac's folder " + pasta.string() + " is not a folder";
+    struct statvfs sistemaDeArquivos {};
+    if (::statvfs(pasta.c_str(), &sistemaDeArquivos) != 0 || (sistemaDeArquivos.f_flag & ST_RDONLY))
+        return "the simulated Mac's folder " + pasta.string() + " is read-only";
     return std::nullopt;
 }
 
