@@ -173,6 +173,8 @@ void largarCapacidades() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Started by hand, without a descriptor for the reason, it says why on standard error.
+    if (::fcntl(saidaDoMotivo, F_GETFD) < 0) ::dup2(STDERR_FILENO, saidaDoMotivo);
     ::fcntl(saidaDoMotivo, F_SETFD, FD_CLOEXEC);
     Pedido pedido = lerArgumentos(argc, argv);
     // First of all: a descriptor opened before would name a mount of the machine's namespace,
