@@ -9,7 +9,6 @@ pacotes=(
   libbenchmark-dev                        # benchmarks
   qt6-base-dev                            # the window, status item and menus
   libplist-dev                            # reading launchd property lists
-  proot                                   # runs administrator scripts inside the simulated Mac
   xvfb xauth x11-apps imagemagick         # a virtual display and screenshots for the run command
   fonts-inter fonts-urw-base35            # the interface font, and one whose digits are all equally wide
   time procps python3                     # resource figures and the table of the benchmark scripts

@@ -18,7 +18,7 @@ cmake --build build-test -j "$nucleos"
 (cd build-test && ctest -j "$nucleos" --timeout 600)
 
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer =="
-cmake -S . -B build-test-san -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAEROLUME_SANITIZE=ON -DAEROLUME_BENCH=OFF >/dev/null
+cmake -S . -B build-test-san -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAEROLUME_SANITIZE=ON >/dev/null
 cmake --build build-test-san -j "$nucleos"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$raiz/tests/lsan.supp:print_suppressions=0

@@ -1,7 +1,8 @@
 // Paths that a shell or an AppleScript literal would read as code: the application stored
 // in such a folder, or a temporary directory named so, still installs the service on the
 // simulated Mac, and nothing named inside the path ever runs. Every command hidden in these
-// names would create a marker file beside the simulated Mac's folder; none may appear.
+// names would create a marker file in the simulated Mac's folder, the one place a script run
+// as the simulated root can write; none may appear.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -14,6 +15,7 @@
 
 #include "platform/bundle.h"
 #include "platform/caminhos.h"
+#include "platform/sim/base/simulador.h"
 #include "platform/sim/sistema/estado.h"
 #include "platform/sim/sistema/execucao.h"
 #include "platform/sim/sistema/launchd/cliente.h"
@@ -34,11 +36,11 @@ void PrintTo(const NomeHostil& n, std::ostream* saida) { *saida << n.caso; }
 
 const std::vector<NomeHostil> nomesHostis = {
     {"AspasEBarra", "O'Brien \"aspas\" \\\" \\ fim'"},
-    {"Substituicao", "$(touch \"$AEROLUME_SIM_DIR.marca.cifrao\")"},
-    {"Crases", "`touch \"$AEROLUME_SIM_DIR.marca.crase\"`"},
-    {"QuebraDeLinha", "linha\n touch \"$AEROLUME_SIM_DIR.marca.linha\"; echo \"\n"},
-    {"AspaSimplesQueFecha", "x'; touch \"$AEROLUME_SIM_DIR.marca.aspa\"; echo '"},
-    {"AppleScriptQueFecha", "x\" & (do shell script \"touch $AEROLUME_SIM_DIR.marca.applescript\") & \""},
+    {"Substituicao", "$(touch \"$AEROLUME_SIM_DIR/marca.cifrao\")"},
+    {"Crases", "`touch \"$AEROLUME_SIM_DIR/marca.crase\"`"},
+    {"QuebraDeLinha", "linha\n touch \"$AEROLUME_SIM_DIR/marca.linha\"; echo \"\n"},
+    {"AspaSimplesQueFecha", "x'; touch \"$AEROLUME_SIM_DIR/marca.aspa\"; echo '"},
+    {"AppleScriptQueFecha", "x\" & (do shell script \"touch $AEROLUME_SIM_DIR/marca.applescript\") & \""},
     {"NaoAscii", "Ventoinha ção 日本 ünï ∞ €"},
     {"Variaveis", "$HOME ${IFS} * ? [a] ~ ! & | ; < >"},
 };
@@ -52,8 +54,8 @@ std::string ler(const fs::path& arquivo) {
 
 std::vector<std::string> marcas() {
     std::vector<std::string> achadas;
-    for (const auto& entrada : fs::recursive_directory_iterator(teste::pastaDoTeste()))
-        if (entrada.path().filename().string().starts_with("sim.marca.")) achadas.push_back(entrada.path().string());
+    for (const auto& entrada : fs::directory_iterator(simulador::diretorio()))
+        if (entrada.path().filename().string().starts_with("marca.")) achadas.push_back(entrada.path().string());
     return achadas;
 }
 
@@ -64,10 +66,10 @@ protected:
         simulador::smc::fixarCarga(0.0);
         ASSERT_TRUE(sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::permitir));
         // A marker would be seen: a script run as root does create it there.
-        auto controle = sistema_sim::executarComoRoot("touch \"$AEROLUME_SIM_DIR.marca.controle\"");
+        auto controle = sistema_sim::executarComoRoot("touch \"$AEROLUME_SIM_DIR/marca.controle\"");
         ASSERT_TRUE(std::holds_alternative<sistema_sim::ResultadoScript>(controle));
         ASSERT_EQ(marcas().size(), 1u);
-        fs::remove(teste::pastaDoTeste() / "sim.marca.controle");
+        fs::remove(simulador::diretorio() / "marca.controle");
     }
 
     // A copy of the build's Aerolume.app in a folder of that name.

@@ -10,10 +10,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(DiretorioDoSimulador, CriadoNoPrimeiroUso) {
+// A folder named in AEROLUME_SIM_DIR is made on request only (aerolume-sim reset).
+TEST(DiretorioDoSimulador, PastaNomeadaNasceSoQuandoPedida) {
     const fs::path dir = teste::pastaDoTeste() / "outro-mac";
     setenv("AEROLUME_SIM_DIR", dir.c_str(), 1);
     EXPECT_EQ(simulador::diretorio(), dir);
+    simulador::raiz();
+    EXPECT_FALSE(fs::exists(dir));
+    EXPECT_TRUE(simulador::criarDiretorio());
     EXPECT_TRUE(fs::is_directory(dir));
     EXPECT_TRUE(fs::is_directory(simulador::raiz()));
     EXPECT_FALSE(simulador::marcaRoot().empty());

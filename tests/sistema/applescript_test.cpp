@@ -187,8 +187,7 @@ TEST(Execucao, OTextoDoScriptChegaAoShellSemMudanca) {
     EXPECT_EQ(ler(caminhos::local("/Library/saida")), texto + "\n");
 }
 
-// proot does not translate statx and faccessat2; the scripts' tests and the tools must
-// still see the files bound into their view.
+// The scripts' tests and the tools see the files bound into their view as on a Mac.
 TEST(Execucao, OsArquivosDoMacSimuladoSaoVistosComoNoMac) {
     auto info = rodar(
         "/bin/mkdir -p '/Library/Application Support/A b'\n"
@@ -227,8 +226,8 @@ TEST(Execucao, NadaForaDoMacSimuladoMuda) {
     EXPECT_FALSE(fs::exists(caminhos::local("/Library/LaunchDaemons")));
 }
 
-// Not even while a script runs: the real root may run it, and proot would then make the
-// mount points it needs on the real file system.
+// Not even while a script runs: the real root runs it, and its view needs mount points the
+// machine lacks.
 TEST(Execucao, NadaApareceForaDoMacSimuladoDuranteAExecucao) {
     std::error_code erro;
     const bool libraryReal = fs::exists("/Library", erro);

@@ -234,6 +234,7 @@ TEST(DaemonLaunchd, TerminaQuandoSeuSocketSome) {
 TEST(DaemonLaunchd, TerminaQuandoSeuMacSomeSemRecriaLo) {
     const fs::path outro = teste::pastaDoTeste() / "outro-mac";
     const std::string anterior = std::getenv("AEROLUME_SIM_DIR");
+    fs::create_directory(outro);
     ::setenv("AEROLUME_SIM_DIR", outro.c_str(), 1);
     ASSERT_TRUE(launchd::garantir());
     auto pid = launchd::processo();

@@ -145,6 +145,8 @@ void imprimirStatusSistema() {
             else if (t.ultimoStatus) std::cout << ", last exit " << *t.ultimoStatus;
             std::cout << '\n';
         }
+        for (const auto& recusada : launchd::recusadas().value_or(std::vector<launchd::ListaRecusada>{}))
+            std::cout << "  not loaded: " << recusada.plist << " (" << recusada.motivo << ")\n";
     }
     std::cout << "authentication: " << sistema_sim::nomeDaAutenticacao(sistema_sim::respostaAutenticacao()) << '\n';
     std::cout << "external display: " << (sistema_sim::telaExterna() ? "attached" : "none") << '\n';

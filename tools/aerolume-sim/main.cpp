@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/sim/base/simulador.h"
+#include "platform/sim/smc/smc_simulado.h"
 #include "tools/aerolume-sim/comandos.h"
 
 namespace ferramenta {
@@ -78,7 +79,16 @@ int main(int argc, char** argv) {
     }
     const std::string nome = argv[1];
     Argumentos args(argv + 2, argv + argc);
-    for (const auto& c : comandos)
-        if (c.nome == nome) return c.executar(args);
+    for (const auto& c : comandos) {
+        if (c.nome != nome) continue;
+        // Only a reset makes a simulated Mac that is not there.
+        if (nome == "reset" && !simulador::criarDiretorio())
+            return erro("cannot create the simulated Mac's folder " + simulador::diretorio().string());
+        if (!simulador::diretorioExiste())
+            return erro("there is no simulated Mac at " + simulador::diretorio().string() +
+                        " (aerolume-sim reset makes a fresh one)");
+        if (auto problema = simulador::smc::erroDoEstado()) return erro("the simulated SMC: " + *problema);
+        return c.executar(args);
+    }
     return erro("unknown command '" + nome + "' (see aerolume-sim --help)");
 }

@@ -30,7 +30,9 @@ std::atomic<std::int64_t>* deslocamento() {
     const std::string caminho = (diretorio() / "relogio").string();
     int fd = ::open(caminho.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return nullptr;
-    if (::ftruncate(fd, sizeof(std::int64_t)) != 0) {
+    // Allocated before it is mapped: a hole written through the mapping on a full file
+    // system would be a SIGBUS.
+    if (::posix_fallocate(fd, 0, sizeof(std::int64_t)) != 0) {
         ::close(fd);
         return nullptr;
     }

@@ -41,26 +41,33 @@ std::string lerArquivo(const fs::path& caminho) {
 
 }  // namespace
 
-// A directory named in AEROLUME_SIM_DIR is made only where its parent exists: a process
-// that outlives the folder holding its simulated Mac (a job, a child of a test) must not
-// bring that folder back.
+// Only the per-user default is made on first use. A folder named in AEROLUME_SIM_DIR is made
+// by criarDiretorio alone: a process that outlives the simulated Mac it was started for (a
+// job, the application, a child of a test) must never bring that folder back.
 fs::path diretorio() {
-    const char* definido = std::getenv("AEROLUME_SIM_DIR");
-    std::error_code erro;
-    if (definido && *definido) {
-        fs::path dir(definido);
-        fs::create_directory(dir, erro);
-        return dir;
-    }
+    if (const char* definido = std::getenv("AEROLUME_SIM_DIR"); definido && *definido) return definido;
     fs::path dir = diretorioPadrao();
+    std::error_code erro;
     fs::create_directories(dir, erro);
     return dir;
 }
 
+bool criarDiretorio() {
+    std::error_code erro;
+    const fs::path dir = diretorio();
+    fs::create_directories(dir, erro);
+    return fs::is_directory(fs::symlink_status(dir, erro));
+}
+
+bool diretorioExiste() {
+    std::error_code erro;
+    return fs::is_directory(diretorio(), erro);
+}
+
+// Made inside an existing simulated Mac only, never with the folders above it.
 fs::path raiz() {
     fs::path dir = diretorio() / "raiz";
-    std::error_code erro;
-    fs::create_directories(dir, erro);
+    ::mkdir(dir.c_str(), 0755);
     return dir;
 }
 

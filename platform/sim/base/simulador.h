@@ -7,8 +7,12 @@
 
 namespace simulador {
 
-// AEROLUME_SIM_DIR, or a per-user default; created on first use.
+// AEROLUME_SIM_DIR, or a per-user default. The default is created on first use; a folder
+// named in AEROLUME_SIM_DIR only by criarDiretorio (aerolume-sim reset), so that a simulated
+// Mac whose folder is gone stays gone.
 std::filesystem::path diretorio();
+bool criarDiretorio();
+bool diretorioExiste();
 // The directory that stands for the Mac's "/".
 std::filesystem::path raiz();
 

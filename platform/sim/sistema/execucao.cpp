@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
+#include <optional>
 #include <vector>
 
 #include "platform/sim/base/simulador.h"
@@ -24,27 +28,19 @@ namespace {
 
 const std::string ferramentas = AEROLUME_FERRAMENTAS_SIM;
 
-// The folders every Mac has below /Library, which the scripts copy into.
-void prepararRaiz(const fs::path& raiz) {
-    std::error_code erro;
-    for (const char* pasta : {"Library/LaunchDaemons", "Library/Application Support", "Library/Logs"})
-        fs::create_directories(raiz / pasta, erro);
-}
-
 std::string caminhoNoMac(const std::string& nome) {
     return nome == "chown" ? "/usr/sbin/chown" : "/bin/" + nome;
 }
 
 // The tools that stand in for the Mac's own, and those told to fail.
-std::vector<std::string> ligacoes(const fs::path& raiz) {
-    std::vector<std::string> argumentos = {"-b", (raiz / "Library").string() + ":/Library"};
+std::vector<std::string> ligacoes() {
+    std::vector<std::string> argumentos;
     for (const auto& nome : ferramentasDoScript()) {
         std::string origem;
         if (ferramentaFalhando(nome)) origem = ferramentas + "/ferramenta-falha";
         else if (nome == "launchctl" || nome == "chown") origem = ferramentas + "/" + nome;
         else continue;
-        argumentos.push_back("-b");
-        argumentos.push_back(origem + ":" + caminhoNoMac(nome));
+        for (auto parte : {std::string("--ferramenta"), origem, caminhoNoMac(nome)}) argumentos.push_back(parte);
     }
     return argumentos;
 }
@@ -58,17 +54,9 @@ std::vector<std::string> ambiente(const std::string& diretorio) {
         "SHELL=/bin/sh",
         std::string(simulador::variavelRoot) + "=" + simulador::marcaRoot(),
         "AEROLUME_SIM_DIR=" + diretorio,
-        // Run by the real root, proot would otherwise create the missing mount points
-        // (/Library, /usr/sbin/chown, /bin/launchctl) on the real file system for the
-        // length of the run; with this it builds them in its own scratch folder.
-        "PROOT_DONT_POLLUTE_ROOTFS=1",
     };
-    for (const char* nome : {"UBSAN_OPTIONS", "LSAN_OPTIONS"})
+    for (const char* nome : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
         if (const char* valor = std::getenv(nome)) variaveis.push_back(std::string(nome) + "=" + valor);
-    // Under proot every process is traced already, and LeakSanitizer cannot work under a
-    // tracer: in sanitizer builds the tools and programs of a script run without it.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    variaveis.push_back(std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") + "detect_leaks=0");
     return variaveis;
 }
 
@@ -79,18 +67,25 @@ std::vector<char*> ponteiros(std::vector<std::string>& textos) {
     return lista;
 }
 
-// Drains both pipes until the script closes them, keeping only standard error.
-std::string lerSaidas(int saida, int erro) {
-    std::string texto;
-    pollfd fontes[2] = {{saida, POLLIN, 0}, {erro, POLLIN, 0}};
-    int abertas = 2;
+struct Saidas {
+    std::string erro;    // the script's standard error
+    std::string motivo;  // why the view could not be made, when it could not
+};
+
+// Drains the pipes until they are closed, keeping all but standard output.
+Saidas lerSaidas(int saida, int erro, int motivo) {
+    Saidas lidas;
+    pollfd fontes[3] = {{saida, POLLIN, 0}, {erro, POLLIN, 0}, {motivo, POLLIN, 0}};
+    std::string* destinos[3] = {nullptr, &lidas.erro, &lidas.motivo};
+    int abertas = 3;
     char bloco[4096];
     while (abertas > 0) {
-        if (::poll(fontes, 2, -1) < 0) {
+        if (::poll(fontes, 3, -1) < 0) {
             if (errno == EINTR) continue;
             break;
         }
-        for (auto& fonte : fontes) {
+        for (int i = 0; i < 3; ++i) {
+            auto& fonte = fontes[i];
             if (fonte.fd < 0 || !(fonte.revents & (POLLIN | POLLHUP | POLLERR))) continue;
             ssize_t lidos = ::read(fonte.fd, bloco, sizeof bloco);
             if (lidos < 0 && errno == EINTR) continue;
@@ -99,61 +94,79 @@ std::string lerSaidas(int saida, int erro) {
                 --abertas;
                 continue;
             }
-            if (&fonte == &fontes[1]) texto.append(bloco, std::size_t(lidos));
+            if (destinos[i]) destinos[i]->append(bloco, std::size_t(lidos));
         }
     }
-    return texto;
+    return lidas;
+}
+
+// The simulated Mac must be a folder of its own: never a file, a symbolic link or missing.
+std::optional<std::string> pastaInvalida(const fs::path& pasta) {
+    struct stat info {};
+    if (::lstat(pasta.c_str(), &info) != 0)
+        return "the simulated Mac's folder " + pasta.string() + " cannot be used: " + std::strerror(errno);
+    if (S_ISLNK(info.st_mode)) return "the simulated Mac's folder " + pasta.string() + " is a symbolic link";
+    if (!S_ISDIR(info.st_mode)) return "the simulated Mac's folder " + pasta.string() + " is not a folder";
+    struct statvfs sistemaDeArquivos {};
+    if (::statvfs(pasta.c_str(), &sistemaDeArquivos) != 0 || (sistemaDeArquivos.f_flag & ST_RDONLY))
+        return "the simulated Mac's folder " + pasta.string() + " is read-only";
+    return std::nullopt;
+}
+
+void fecharTodos(std::initializer_list<int> descritores) {
+    for (int fd : descritores) ::close(fd);
 }
 
 }  // namespace
 
 std::variant<ResultadoScript, std::string> executarComoRoot(const std::string& script) {
+    const std::string naoRodou = "The script was not run: ";
     std::error_code falhou;
     const std::string diretorio = fs::absolute(simulador::diretorio(), falhou).string();
-    const fs::path raiz = fs::absolute(simulador::raiz(), falhou);
-    prepararRaiz(raiz);
-    // launchd must run before proot starts: proot waits for every process started under it.
+    if (auto motivo = pastaInvalida(diretorio)) return naoRodou + *motivo;
+    // launchd runs apart from every script run, so that nothing long-lived starts inside one.
     launchd::garantir();
 
-    std::vector<std::string> argumentos = {"proot"};
-    for (auto& ligacao : ligacoes(raiz)) argumentos.push_back(std::move(ligacao));
-    for (const char* parte : {"-w", "/"}) argumentos.emplace_back(parte);
-    argumentos.push_back(ferramentas + "/lancador-sh");
-    for (const char* parte : {"/bin/sh", "-c"}) argumentos.emplace_back(parte);
+    std::vector<std::string> argumentos = {ferramentas + "/vista-do-mac", diretorio};
+    for (auto& ligacao : ligacoes()) argumentos.push_back(std::move(ligacao));
+    for (const char* parte : {"--", "/bin/sh", "-c"}) argumentos.emplace_back(parte);
     argumentos.push_back(script);
     auto variaveis = ambiente(diretorio);
 
-    int saida[2], erro[2];
-    if (::pipe2(saida, O_CLOEXEC) != 0) return std::string("cannot create a pipe: ") + std::strerror(errno);
+    int saida[2], erro[2], motivo[2];
+    if (::pipe2(saida, O_CLOEXEC) != 0) return naoRodou + "cannot create a pipe: " + std::strerror(errno);
     if (::pipe2(erro, O_CLOEXEC) != 0) {
-        ::close(saida[0]);
-        ::close(saida[1]);
-        return std::string("cannot create a pipe: ") + std::strerror(errno);
+        fecharTodos({saida[0], saida[1]});
+        return naoRodou + "cannot create a pipe: " + std::strerror(errno);
+    }
+    if (::pipe2(motivo, O_CLOEXEC) != 0) {
+        fecharTodos({saida[0], saida[1], erro[0], erro[1]});
+        return naoRodou + "cannot create a pipe: " + std::strerror(errno);
     }
     posix_spawn_file_actions_t acoes;
     posix_spawn_file_actions_init(&acoes);
     posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&acoes, saida[1], 1);
     posix_spawn_file_actions_adddup2(&acoes, erro[1], 2);
+    posix_spawn_file_actions_adddup2(&acoes, motivo[1], 3);
     auto argv = ponteiros(argumentos);
     auto envp = ponteiros(variaveis);
     pid_t pid = 0;
-    int codigo = ::posix_spawnp(&pid, "proot", &acoes, nullptr, argv.data(), envp.data());
+    int codigo = ::posix_spawn(&pid, argv[0], &acoes, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&acoes);
-    ::close(saida[1]);
-    ::close(erro[1]);
+    fecharTodos({saida[1], erro[1], motivo[1]});
     if (codigo != 0) {
-        ::close(saida[0]);
-        ::close(erro[0]);
-        return std::string("cannot run proot: ") + std::strerror(codigo);
+        fecharTodos({saida[0], erro[0], motivo[0]});
+        return naoRodou + "cannot start " + argumentos[0] + ": " + std::strerror(codigo);
     }
-    ResultadoScript resultado;
-    resultado.erro = lerSaidas(saida[0], erro[0]);
-    ::close(saida[0]);
-    ::close(erro[0]);
+    Saidas lidas = lerSaidas(saida[0], erro[0], motivo[0]);
+    fecharTodos({saida[0], erro[0], motivo[0]});
     int estado = 0;
     while (::waitpid(pid, &estado, 0) < 0 && errno == EINTR) {
     }
+    if (!lidas.motivo.empty()) return naoRodou + lidas.motivo;
+    ResultadoScript resultado;
+    resultado.erro = std::move(lidas.erro);
     resultado.status = WIFEXITED(estado) ? WEXITSTATUS(estado) : 128 + WTERMSIG(estado);
     return resultado;
 }

@@ -1,6 +1,7 @@
-// Runs an administrator script as the simulated root, inside the simulated Mac: proot gives
-// the shell a view of "/" in which /Library and the system tools the scripts call are those
-// of the simulated Mac, so the script's text runs unchanged and reaches nothing outside.
+// Runs an administrator script as the simulated root, inside the simulated Mac: the shell
+// gets a view of "/" of its own (see ferramentas/vista_do_mac.cpp) in which /Library and the
+// system tools the scripts call are those of the simulated Mac and nothing else can be
+// written, so the script's text runs unchanged and reaches nothing outside.
 #pragma once
 
 #include <string>
@@ -13,7 +14,7 @@ struct ResultadoScript {
     std::string erro;  // everything the script wrote to standard error
 };
 
-// The script's outcome, or why it could not be run at all.
+// The script's outcome, or why it was not run at all.
 std::variant<ResultadoScript, std::string> executarComoRoot(const std::string& script);
 
 }  // namespace sistema_sim

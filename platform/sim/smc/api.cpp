@@ -31,6 +31,8 @@ std::string modelo() {
     return std::string(s.estado->modelo, strnlen(s.estado->modelo, sizeof s.estado->modelo));
 }
 
+std::optional<std::string> erroDoEstado() { return interno::erroDoEstado(); }
+
 bool reiniciar(std::string_view nome) {
     if (!perfilDe(nome)) return false;
     Sessao s(false);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -35,6 +36,7 @@ struct Mapeamento {
 };
 
 Mapeamento mapeamento;
+std::string ultimoErro;  // why the state file could not be mapped, the last time it could not
 
 // Forking while another thread is inside a session would leave the child a locked mutex.
 void prepararFork() { trava.lock(); }
@@ -66,27 +68,40 @@ Estado* mapear() {
     if (!acompanhaForks) return nullptr;
     desfazer();
     const std::string caminho = (simulador::diretorio() / "smc").string();
-    const int arquivo = ::open(caminho.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (arquivo < 0) return nullptr;
-    struct stat info {};
-    if (::flock(arquivo, LOCK_EX) != 0 || ::fstat(arquivo, &info) != 0 ||
-        (info.st_size != off_t(sizeof(Estado)) && ::ftruncate(arquivo, sizeof(Estado)) != 0)) {
-        ::close(arquivo);
+    auto falhar = [&](const char* passo, int codigo) -> Estado* {
+        ultimoErro = std::string(passo) + " " + caminho + ": " + std::strerror(codigo);
         return nullptr;
+    };
+    const int arquivo = ::open(caminho.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (arquivo < 0) return falhar("cannot open", errno);
+    // Every block is allocated before the file is mapped: a write to a hole of a mapping on
+    // a full file system would be a SIGBUS, where this is an error.
+    int codigo = ::flock(arquivo, LOCK_EX) != 0 ? errno : ::posix_fallocate(arquivo, 0, sizeof(Estado));
+    if (codigo != 0) {
+        ::close(arquivo);
+        return falhar("cannot allocate", codigo);
     }
     void* memoria = ::mmap(nullptr, sizeof(Estado), PROT_READ | PROT_WRITE, MAP_SHARED, arquivo, 0);
     if (memoria == MAP_FAILED) {
+        codigo = errno;
         ::close(arquivo);
-        return nullptr;
+        return falhar("cannot map", codigo);
     }
     auto* estado = static_cast<Estado*>(memoria);
     if (!valido(*estado)) recriar(*estado, modeloPadrao);
     ::flock(arquivo, LOCK_UN);
     mapeamento = {std::string(diretorioPedido), false, arquivo, estado};
+    ultimoErro.clear();
     return estado;
 }
 
 }  // namespace
+
+std::optional<std::string> erroDoEstado() {
+    std::lock_guard bloqueio(trava);
+    if (mapear()) return std::nullopt;
+    return ultimoErro;
+}
 
 Sessao::Sessao(bool avancarModelo) {
     trava.lock();

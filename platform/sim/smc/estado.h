@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -66,6 +68,10 @@ static_assert(sizeof(ChaveArmazenada) == 44);
 // Holds the process's lock and the file lock for its lifetime. `estado` is null when the
 // state cannot be reached (the directory cannot be written, for instance). Unless told
 // otherwise, the model is first brought up to the simulated clock.
+// Why this process cannot reach the state file (cannot create, allocate or map it); none
+// when it can.
+std::optional<std::string> erroDoEstado();
+
 class Sessao {
 public:
     explicit Sessao(bool avancarModelo = true);

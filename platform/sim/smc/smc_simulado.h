@@ -26,6 +26,10 @@ inline constexpr std::string_view modeloPadrao = "MacBookPro13,1";
 inline constexpr std::uint8_t resultadoChaveDesconhecida = 0x84;  // also for a key told to fail
 inline constexpr std::uint8_t resultadoRecusado = 0x86;           // a write not allowed, a bad position
 
+// Why the simulated SMC's state cannot be reached here (a missing folder, a full disk); none
+// when it can.
+std::optional<std::string> erroDoEstado();
+
 std::vector<std::string> modelos();
 std::string modelo();
 // A fresh machine of that model: default keys and values, no faults, thawed, SMC on.

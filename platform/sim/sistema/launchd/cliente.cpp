@@ -136,6 +136,20 @@ std::optional<TrabalhoCarregado> trabalho(const std::string& rotulo) {
     return *posicao;
 }
 
+std::optional<std::vector<ListaRecusada>> recusadas() {
+    auto resposta = pedir({"refused"});
+    if (!resposta || resposta->status != 0) return std::nullopt;
+    auto lista = desserializar(resposta->saida);
+    if (!lista) return std::nullopt;
+    std::vector<ListaRecusada> resultado;
+    for (const auto& item : *lista) {
+        auto campos = desserializar(item);
+        if (!campos || campos->size() != 2) return std::nullopt;
+        resultado.push_back({(*campos)[0], (*campos)[1]});
+    }
+    return resultado;
+}
+
 bool executarVencidos() {
     auto resposta = pedir({"advance"});
     return resposta && resposta->status == 0;

@@ -34,6 +34,14 @@ struct TrabalhoCarregado {
 std::optional<std::vector<TrabalhoCarregado>> trabalhos();
 std::optional<TrabalhoCarregado> trabalho(const std::string& rotulo);
 
+// Property lists launchd would not load because a path they name leaves the simulated
+// system root, with that reason; none when launchd is not running.
+struct ListaRecusada {
+    std::string plist;  // the Mac path
+    std::string motivo;
+};
+std::optional<std::vector<ListaRecusada>> recusadas();
+
 // Runs every job that is due by the simulated clock and waits until they ended.
 bool executarVencidos();
 // Runs that job now and waits for it; the message when it could not.

@@ -1,8 +1,8 @@
 // The simulated launchd. One runs per simulated Mac, detached from whoever started it, so
-// its jobs go on when the application quits and no script run (which proot waits for)
-// ever has it as a child. It serves launchctl over a socket in the simulated Mac's
-// directory, runs each job at load and every StartInterval seconds of the simulated clock,
-// and ends by itself when that directory or its socket disappears.
+// its jobs go on when the application quits and no script run ever has it as a child. It
+// serves launchctl over a socket in the simulated Mac's directory, runs each job at load and
+// every StartInterval seconds of the simulated clock, and ends by itself when that directory
+// or its socket disappears.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "platform/sim/base/simulador.h"
+#include "platform/sim/sistema/launchd/confinamento.h"
 #include "platform/sim/sistema/launchd/definicao.h"
 #include "platform/sim/sistema/launchd/protocolo.h"
 
@@ -93,6 +94,7 @@ private:
         }
         if (verbo == "kick" && pedido.size() == 2) return executarJa(pedido[1]);
         if (verbo == "list" && pedido.size() == 1) return {0, listar(), ""};
+        if (verbo == "refused" && pedido.size() == 1) return {0, listarRecusadas(), ""};
         if (verbo == "shutdown" && pedido.size() == 1) {
             encerrar_ = true;
             return {};
@@ -104,6 +106,11 @@ private:
         auto definicao = lerDefinicao(conteudo);
         // launchd gives the same answer for an unusable property list and a label already loaded.
         if (!definicao || trabalhos_.count(definicao->rotulo)) return falha(5, "Bootstrap failed: 5: Input/output error");
+        if (auto motivo = caminhoQueSai(*definicao, raiz())) {
+            recusadas_[plist] = *motivo;
+            return falha(5, "Bootstrap failed: 5: Input/output error");
+        }
+        recusadas_.erase(plist);
         Trabalho& trabalho = trabalhos_[definicao->rotulo];
         trabalho.definicao = std::move(*definicao);
         trabalho.plist = plist;
@@ -149,12 +156,20 @@ private:
         return serializar(lista);
     }
 
+    std::string listarRecusadas() const {
+        std::vector<std::string> lista;
+        for (const auto& [plist, motivo] : recusadas_) lista.push_back(serializar({plist, motivo}));
+        return serializar(lista);
+    }
+
     static double proximaDepois(const Trabalho& trabalho, double agora) {
         return trabalho.definicao.intervalo ? agora + *trabalho.definicao.intervalo : nunca;
     }
 
+    std::string raiz() const { return diretorio_ + "/raiz"; }
+
     std::string local(const std::string& caminhoMac) const {
-        return diretorio_ + "/raiz" + (caminhoMac.starts_with('/') ? "" : "/") + caminhoMac;
+        return raiz() + (caminhoMac.starts_with('/') ? "" : "/") + caminhoMac;
     }
 
     // Runs as the simulated root, from the simulated "/", with standard error appended to
@@ -164,6 +179,12 @@ private:
         trabalho.ultimaExecucao = agora;
         trabalho.proxima = proximaDepois(trabalho, agora);
         ++trabalho.execucoes;
+        // Checked again at every start: a path may have become a symbolic link since the load.
+        if (caminhoQueSai(trabalho.definicao, raiz())) {
+            trabalho.pid = 0;
+            trabalho.ultimoStatus = statusSemPrograma;
+            return;
+        }
 
         int erro = -1;
         if (trabalho.definicao.caminhoErro)
@@ -174,8 +195,8 @@ private:
         posix_spawn_file_actions_addopen(&acoes, 1, "/dev/null", O_WRONLY, 0);
         if (erro >= 0) posix_spawn_file_actions_adddup2(&acoes, erro, 2);
         else posix_spawn_file_actions_addopen(&acoes, 2, "/dev/null", O_WRONLY, 0);
-        const std::string raiz = diretorio_ + "/raiz";
-        posix_spawn_file_actions_addchdir_np(&acoes, raiz.c_str());
+        const std::string pastaRaiz = raiz();
+        posix_spawn_file_actions_addchdir_np(&acoes, pastaRaiz.c_str());
         posix_spawnattr_t atributos;
         posix_spawnattr_init(&atributos);
         posix_spawnattr_setflags(&atributos, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
@@ -256,6 +277,7 @@ private:
     std::string diretorio_;
     std::vector<std::string> ambiente_;
     std::map<std::string, Trabalho> trabalhos_;
+    std::map<std::string, std::string> recusadas_;  // property list -> the path that leaves
     bool encerrar_ = false;
 };
 

@@ -1,0 +1,248 @@
+// Runs a program as the simulated Mac's root in a view of "/" made for that one run: a private
+// mount namespace whose root is a read-only copy of the machine's, where /Library and the
+// system tools the scripts call are those of the simulated Mac, and where the simulated Mac's
+// own folder is the only place that can be written. The program keeps only the capabilities
+// that act on files, so it can neither remount nor leave that view. Any step that fails stops
+// the run before the program starts and names the reason on descriptor 3.
+//   vista-do-mac MAC_FOLDER [--ferramenta SOURCE MAC_PATH]... -- PROGRAM [ARGS...]
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <linux/magic.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int saidaDoMotivo = 3;
+constexpr int statusNaoRodou = 126;
+
+[[noreturn]] void recusar(const std::string& passo, int codigo = errno) {
+    std::string texto = passo;
+    if (codigo != 0) texto += std::string(": ") + std::strerror(codigo);
+    while (::write(saidaDoMotivo, texto.data(), texto.size()) < 0 && errno == EINTR) {
+    }
+    ::_exit(statusNaoRodou);
+}
+
+std::string viaDescritor(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+struct Ferramenta {
+    int origem;
+    std::string caminhoMac;
+};
+
+struct Pedido {
+    std::string pastaDoMac;
+    std::vector<std::pair<std::string, std::string>> ferramentas;
+    std::vector<char*> programa;
+};
+
+Pedido lerArgumentos(int argc, char** argv) {
+    Pedido pedido;
+    if (argc < 4) recusar("usage: vista-do-mac MAC_FOLDER [--ferramenta SOURCE MAC_PATH]... -- PROGRAM [ARGS...]", 0);
+    pedido.pastaDoMac = argv[1];
+    int i = 2;
+    for (; i < argc && std::strcmp(argv[i], "--") != 0; i += 3) {
+        if (std::strcmp(argv[i], "--ferramenta") != 0 || i + 2 >= argc) recusar("unknown argument", 0);
+        pedido.ferramentas.emplace_back(argv[i + 1], argv[i + 2]);
+    }
+    if (i + 1 >= argc) recusar("no program to run", 0);
+    pedido.programa.assign(argv + i + 1, argv + argc);
+    pedido.programa.push_back(nullptr);
+    return pedido;
+}
+
+// A folder below `pai`, made when missing; never through a symbolic link.
+int abrirPasta(int pai, const char* nome, const std::string& descricao) {
+    if (::mkdirat(pai, nome, 0755) != 0 && errno != EEXIST) recusar("cannot create " + descricao);
+    int fd = ::openat(pai, nome, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) recusar(descricao + " is not a folder");
+    return fd;
+}
+
+// /proc/self/mountinfo writes a space, tab, line feed and backslash in a path as \ooo.
+std::string decodificar(const std::string& campo) {
+    std::string texto;
+    for (std::size_t i = 0; i < campo.size(); ++i) {
+        if (campo[i] == '\\' && i + 3 < campo.size()) {
+            texto += char((campo[i + 1] - '0') * 64 + (campo[i + 2] - '0') * 8 + (campo[i + 3] - '0'));
+            i += 3;
+        } else {
+            texto += campo[i];
+        }
+    }
+    return texto;
+}
+
+bool abaixoDe(const std::string& caminho, const std::string& pasta) {
+    return caminho == pasta || caminho.starts_with(pasta + "/");
+}
+
+// Every mount the view copies read-only, parents before what is mounted inside them. The
+// kernel's own file systems get their own treatment below, and "/" is the overlay's base.
+std::vector<std::string> montagensDaMaquina() {
+    std::ifstream tabela("/proc/self/mountinfo");
+    if (!tabela) recusar("cannot read /proc/self/mountinfo");
+    std::vector<std::string> pontos;
+    std::string linha;
+    while (std::getline(tabela, linha)) {
+        std::size_t inicio = 0;
+        for (int campo = 0; campo < 4 && inicio != std::string::npos; ++campo) {
+            inicio = linha.find(' ', inicio);
+            if (inicio != std::string::npos) ++inicio;
+        }
+        if (inicio == std::string::npos) continue;
+        const std::string ponto = decodificar(linha.substr(inicio, linha.find(' ', inicio) - inicio));
+        if (ponto == "/" || abaixoDe(ponto, "/proc") || abaixoDe(ponto, "/sys") || abaixoDe(ponto, "/dev")) continue;
+        pontos.push_back(ponto);
+    }
+    std::stable_sort(pontos.begin(), pontos.end(), [](const std::string& a, const std::string& b) {
+        return std::count(a.begin(), a.end(), '/') < std::count(b.begin(), b.end(), '/');
+    });
+    return pontos;
+}
+
+void somenteLeitura(const std::string& alvo, unsigned long extras = 0) {
+    if (::mount(nullptr, alvo.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY | MS_NOSUID | extras, nullptr) != 0)
+        recusar("cannot make " + alvo + " read-only");
+}
+
+// The view's "/dev" holds only the harmless devices.
+void montarDispositivos(const std::string& dev) {
+    if (::mount("tmpfs", dev.c_str(), "tmpfs", MS_NOSUID | MS_NOEXEC, "mode=0755,size=64k") != 0)
+        recusar("cannot mount the view's /dev");
+    for (const char* nome : {"null", "zero", "full", "random", "urandom"}) {
+        const std::string alvo = dev + "/" + nome;
+        int fd = ::open(alvo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) recusar("cannot create " + alvo);
+        ::close(fd);
+        if (::mount(("/dev/" + std::string(nome)).c_str(), alvo.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            recusar("cannot bind /dev/" + std::string(nome));
+    }
+    const std::pair<const char*, const char*> ligacoes[] = {
+        {"/proc/self/fd", "fd"}, {"/proc/self/fd/0", "stdin"}, {"/proc/self/fd/1", "stdout"}, {"/proc/self/fd/2", "stderr"}};
+    for (const auto& [destino, nome] : ligacoes)
+        if (::symlink(destino, (dev + "/" + nome).c_str()) != 0) recusar("cannot create /dev/" + std::string(nome));
+    if (::mount(nullptr, dev.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NOEXEC, nullptr) != 0)
+        recusar("cannot make the view's /dev read-only");
+}
+
+// A Mac path inside the view, made in the view's throw-away layer when the machine lacks it.
+void ligarNoMac(int origem, const std::string& caminhoMac, bool pasta) {
+    for (std::size_t barra = caminhoMac.find('/', 1); barra != std::string::npos; barra = caminhoMac.find('/', barra + 1))
+        ::mkdir(caminhoMac.substr(0, barra).c_str(), 0755);
+    if (pasta) {
+        if (::mkdir(caminhoMac.c_str(), 0755) != 0 && errno != EEXIST) recusar("cannot create " + caminhoMac + " in the view");
+    } else {
+        // Opened for reading only, so that a tool the machine has is not copied up first.
+        int fd = ::open(caminhoMac.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0755);
+        if (fd < 0) recusar("cannot create " + caminhoMac + " in the view");
+        ::close(fd);
+    }
+    if (::mount(viaDescritor(origem).c_str(), caminhoMac.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        recusar("cannot bind " + caminhoMac);
+}
+
+// Root keeps the capabilities that act on files it may write anyway; mounting, devices,
+// tracing, modules and the rest end here, for this process and everything it starts.
+void largarCapacidades() {
+    const int mantidas[] = {CAP_CHOWN, CAP_DAC_OVERRIDE, CAP_FOWNER, CAP_FSETID};
+    for (int capacidade = 0; capacidade <= 63; ++capacidade) {
+        if (std::find(std::begin(mantidas), std::end(mantidas), capacidade) != std::end(mantidas)) continue;
+        if (::prctl(PR_CAPBSET_DROP, capacidade, 0, 0, 0) != 0 && errno != EINVAL) recusar("cannot drop capabilities");
+    }
+    if (::prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0) != 0 && errno != EINVAL)
+        recusar("cannot drop capabilities");
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) recusar("cannot forbid new privileges");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Started by hand, without a descriptor for the reason, it says why on standard error.
+    if (::fcntl(saidaDoMotivo, F_GETFD) < 0) ::dup2(STDERR_FILENO, saidaDoMotivo);
+    ::fcntl(saidaDoMotivo, F_SETFD, FD_CLOEXEC);
+    Pedido pedido = lerArgumentos(argc, argv);
+    // First of all: a descriptor opened before would name a mount of the machine's namespace,
+    // which this one cannot mount on or from.
+    if (::unshare(CLONE_NEWNS) != 0) recusar("cannot create a private mount namespace");
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) recusar("cannot make the mounts private");
+
+    // Everything from the simulated Mac is held by descriptor from here on, so that a folder
+    // replaced meanwhile (a reset, a symbolic link) is never followed out of it.
+    int pasta = ::open(pedido.pastaDoMac.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (pasta < 0) recusar("the simulated Mac's folder " + pedido.pastaDoMac + " is not a folder");
+    struct statvfs sistemaDeArquivos {};
+    if (::fstatvfs(pasta, &sistemaDeArquivos) != 0 || (sistemaDeArquivos.f_flag & ST_RDONLY))
+        recusar("the simulated Mac's folder " + pedido.pastaDoMac + " is read-only", 0);
+    char real[4096];
+    ssize_t tamanho = ::readlink(viaDescritor(pasta).c_str(), real, sizeof real - 1);
+    if (tamanho <= 0 || real[0] != '/') recusar("cannot resolve the simulated Mac's folder");
+    const std::string pastaReal(real, std::size_t(tamanho));
+    int raiz = abrirPasta(pasta, "raiz", "the simulated system root");
+    int library = abrirPasta(raiz, "Library", "the simulated /Library");
+    std::vector<Ferramenta> ferramentas;
+    for (const auto& [origem, caminhoMac] : pedido.ferramentas) {
+        int fd = ::open(origem.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        struct stat info {};
+        if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || caminhoMac.empty() || caminhoMac[0] != '/')
+            recusar("the stand-in for " + caminhoMac + " is not a program", 0);
+        ferramentas.push_back({fd, caminhoMac});
+    }
+    const auto montagens = montagensDaMaquina();
+
+    // Scratch space for the overlay lives in memory, mounted on a folder of the simulated Mac
+    // that only this namespace sees covered.
+    int ponto = abrirPasta(pasta, ".vista", "the view's mount point");
+    if (::mount("tmpfs", viaDescritor(ponto).c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "mode=0700,size=1m") != 0)
+        recusar("cannot mount the view's scratch space");
+    int rascunho = ::openat(pasta, ".vista", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct statfs tipo {};
+    if (rascunho < 0 || ::fstatfs(rascunho, &tipo) != 0 || tipo.f_type != TMPFS_MAGIC)
+        recusar("the view's scratch space is gone", 0);
+    if (::fchdir(rascunho) != 0) recusar("cannot enter the view's scratch space");
+    for (const char* nome : {"superior", "trabalho", "vista"})
+        if (::mkdir(nome, 0700) != 0) recusar("cannot prepare the view");
+    if (::mount("overlay", "vista", "overlay", 0, "lowerdir=/,upperdir=superior,workdir=trabalho") != 0)
+        recusar("cannot mount the view of /");
+
+    for (const auto& montagem : montagens) {
+        const std::string alvo = "vista" + montagem;
+        // A mount the view cannot copy stays hidden behind the read-only layer below it.
+        if (::mount(montagem.c_str(), alvo.c_str(), nullptr, MS_BIND, nullptr) != 0) continue;
+        somenteLeitura(alvo, MS_NODEV);
+    }
+    if (::mount("/proc", "vista/proc", nullptr, MS_BIND, nullptr) != 0) recusar("cannot bind /proc");
+    somenteLeitura("vista/proc", MS_NODEV | MS_NOEXEC);
+    montarDispositivos("vista/dev");
+    if (::mount(viaDescritor(pasta).c_str(), ("vista" + pastaReal).c_str(), nullptr, MS_BIND, nullptr) != 0)
+        recusar("cannot bind the simulated Mac's folder");
+
+    if (::chdir("vista") != 0 || ::chroot(".") != 0 || ::chdir("/") != 0) recusar("cannot enter the view");
+    ligarNoMac(library, "/Library", true);
+    for (const auto& ferramenta : ferramentas) ligarNoMac(ferramenta.origem, ferramenta.caminhoMac, false);
+    // The folders every Mac has below /Library, which the scripts copy into.
+    for (const char* nome : {"/Library/LaunchDaemons", "/Library/Application Support", "/Library/Logs"})
+        if (::mkdir(nome, 0755) != 0 && errno != EEXIST) recusar(std::string("cannot create ") + nome);
+    somenteLeitura("/", MS_NODEV);
+    if (::statvfs("/Library", &sistemaDeArquivos) != 0 || (sistemaDeArquivos.f_flag & ST_RDONLY))
+        recusar("the simulated /Library is read-only", 0);
+
+    largarCapacidades();
+    ::execve(pedido.programa[0], pedido.programa.data(), environ);
+    recusar(std::string("cannot run ") + pedido.programa[0]);
+}
