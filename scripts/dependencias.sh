@@ -11,7 +11,7 @@ pacotes=(
   libplist-dev                            # reading launchd property lists
   proot                                   # runs administrator scripts inside the simulated Mac
   xvfb xauth x11-apps imagemagick         # a virtual display and screenshots for the run command
-  trayer x11-utils                        # a real XEmbed tray, and xwininfo/xprop to look into it
+  trayer x11-utils xdotool                # a real XEmbed tray, xwininfo/xprop to look into it, keys for the screenshots
   fonts-inter fonts-urw-base35            # the interface font, and one whose digits are all equally wide
   time procps python3                     # resource figures and the table of the benchmark scripts
 )
