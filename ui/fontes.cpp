@@ -48,6 +48,9 @@ QFont montar(const Face& face, double tamanho, QFont::Weight peso) {
     fonte.setPixelSize(static_cast<int>(std::lround(tamanho)));
     fonte.setWeight(static_cast<QFont::Weight>(pesoMaisProximo(face.pesos, peso)));
     fonte.setHintingPreference(QFont::PreferNoHinting);
+    // The window's Latin texts need no shaping; shaping would load each face's layout
+    // tables, some 300 KB of memory per weight of Inter, at the cost of its kerning.
+    fonte.setStyleStrategy(QFont::PreferNoShaping);
     return fonte;
 }
 
