@@ -64,7 +64,8 @@ fi
 
 app=$b/Aerolume.app/Contents/MacOS/Aerolume
 echo "measuring launch to first window..." >&2
-python3 bench/lancamento/lancamento.py "$b/bench/lancamento/aerolume_medido" "$b/bench/lancamento/janela_minima" 15 >"$trabalho/lancamento.json"
+python3 bench/lancamento/lancamento.py "$b/bench/lancamento/aerolume_medido" "$b/bench/lancamento/janela_minima" 15 \
+  "$b/bench/lancamento/janela_com_rotulos_medida" >"$trabalho/lancamento.json"
 
 # The application left alone: 5 s to settle, then 60 s of refreshes every 2 seconds. CPU time
 # is the sum over its threads of the time on a CPU (schedstat, in ns). Beside it, in the same
@@ -145,6 +146,8 @@ linha("The same refresh with everything the event loop then does (changed rows l
 lanc = ler("lancamento.json")
 linha(f"Launch to first shown window, Aerolume / minimal Qt 440×560 window ({plataforma}, median of {lanc['execucoes']})",
       f"{lanc['app_ms']:.1f} ms / {lanc['minima_ms']:.1f} ms = {lanc['razao']:.2f}×", "≤ 1.25×", lanc["razao"] <= 1.25)
+linha(f"The same launch against a plain 440×560 window with a dozen labels, which also loads the font database and a font ({plataforma})",
+      f"{lanc['app_ms']:.1f} ms / {lanc['rotulos_ms']:.1f} ms = {lanc['razao_rotulos']:.2f}×", "—", None)
 
 ocioso = ler("ocioso.json")
 cpu = 100.0 * ocioso["cpu_ns"] / 1e9 / ocioso["segundos"]
