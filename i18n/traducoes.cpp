@@ -60,6 +60,8 @@ const Tabela& traducoes() {
          "The service will be removed and the minimum goes back to the factory setting (%@ RPM). You can turn "
          "it on again anytime."},
         {"Não deu certo", "That didn't work"},
+        {"Ventoinha a %@ RPM", "Fan at %@ RPM"},
+        {"Velocidade da ventoinha indisponível", "Fan speed unavailable"},
     };
     return tabela;
 }

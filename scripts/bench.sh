@@ -66,19 +66,26 @@ fi
 
 app=$b/Aerolume.app/Contents/MacOS/Aerolume
 echo "measuring launch to first window..." >&2
-python3 bench/lancamento/lancamento.py "$b/bench/lancamento/aerolume_medido" "$b/bench/lancamento/janela_minima" 15 >"$trabalho/lancamento.json"
+python3 bench/lancamento/lancamento.py "$b/bench/lancamento/aerolume_medido" "$b/bench/lancamento/janela_minima" 15 \
+  "$b/bench/lancamento/janela_com_rotulos_medida" >"$trabalho/lancamento.json"
 
 # The application left alone: 5 s to settle, then 60 s of refreshes every 2 seconds. CPU time
-# is the sum over its threads of the time on a CPU (schedstat, in ns).
+# is the sum over its threads of the time on a CPU (schedstat, in ns). Beside it, in the same
+# run and on the same display, the yardstick for its memory: a plain Qt window of the same
+# size with a dozen labels.
 echo "measuring the idle application for 60 s..." >&2
 mkdir -p "$trabalho/ocioso/sim" "$trabalho/ocioso/tmp"
 AEROLUME_SIM_DIR="$trabalho/ocioso/sim" TMPDIR="$trabalho/ocioso/tmp" XDG_RUNTIME_DIR="$trabalho/ocioso/tmp" \
   "$app" >/dev/null 2>&1 &
 pid=$!
 iniciados+=("$pid")
+TMPDIR="$trabalho/ocioso/tmp" XDG_RUNTIME_DIR="$trabalho/ocioso/tmp" "$b/bench/lancamento/janela_com_rotulos" >/dev/null 2>&1 &
+regua=$!
+iniciados+=("$regua")
 cpu_ns() { cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d", s}'; }
 sleep 5
 kill -0 "$pid"
+kill -0 "$regua"
 inicio=$(cpu_ns)
 inicio_tiques=$(awk '{print $14 + $15}' /proc/"$pid"/stat)
 sleep 60
@@ -86,8 +93,9 @@ fim=$(cpu_ns)
 fim_tiques=$(awk '{print $14 + $15}' /proc/"$pid"/stat)
 rss=$(awk '/^VmRSS/ {print $2}' /proc/"$pid"/status)
 hwm=$(awk '/^VmHWM/ {print $2}' /proc/"$pid"/status)
-printf '{"cpu_ns": %s, "tiques": %s, "tique_hz": %s, "segundos": 60, "rss_kb": %s, "pico_kb": %s}\n' \
-  $((fim - inicio)) $((fim_tiques - inicio_tiques)) "$(getconf CLK_TCK)" "$rss" "$hwm" >"$trabalho/ocioso.json"
+rss_regua=$(awk '/^VmRSS/ {print $2}' /proc/"$regua"/status)
+printf '{"cpu_ns": %s, "tiques": %s, "tique_hz": %s, "segundos": 60, "rss_kb": %s, "pico_kb": %s, "regua_rss_kb": %s}\n' \
+  $((fim - inicio)) $((fim_tiques - inicio_tiques)) "$(getconf CLK_TCK)" "$rss" "$hwm" "$rss_regua" >"$trabalho/ocioso.json"
 
 python3 - "$trabalho" "$plataforma" <<'EOF'
 import json, os, platform, sys, time
@@ -139,7 +147,9 @@ linha("The same refresh with everything the event loop then does (changed rows l
 
 lanc = ler("lancamento.json")
 linha(f"Launch to first shown window, Aerolume / minimal Qt 440×560 window ({plataforma}, median of {lanc['execucoes']})",
-      f"{lanc['app_ms']:.1f} ms / {lanc['minima_ms']:.1f} ms = {lanc['razao']:.2f}×", "≤ 1.5×", lanc["razao"] <= 1.5)
+      f"{lanc['app_ms']:.1f} ms / {lanc['minima_ms']:.1f} ms = {lanc['razao']:.2f}×", "≤ 1.25×", lanc["razao"] <= 1.25)
+linha(f"The same launch against a plain 440×560 window with a dozen labels, which also loads the font database and a font ({plataforma})",
+      f"{lanc['app_ms']:.1f} ms / {lanc['rotulos_ms']:.1f} ms = {lanc['razao_rotulos']:.2f}×", "—", None)
 
 ocioso = ler("ocioso.json")
 cpu = 100.0 * ocioso["cpu_ns"] / 1e9 / ocioso["segundos"]
@@ -149,6 +159,9 @@ linha(f"Idle CPU of the running application over {ocioso['segundos']} s ({plataf
 rss = ocioso["rss_kb"] / 1024
 linha(f"Resident memory of the running application after 65 s (peak {ocioso['pico_kb'] / 1024:.1f} MB)",
       f"{rss:.1f} MB", "≤ 40 MB", rss <= 40)
+regua = ocioso["regua_rss_kb"] / 1024
+linha(f"The same, against a plain Qt 440×560 window with a dozen labels running beside it ({plataforma})",
+      f"{rss:.1f} MB / {regua:.1f} MB = {rss / regua:.2f}×", "≤ 1.15×", rss / regua <= 1.15)
 
 programa = ler("programa.json")
 servico = mediana(programa, "ServicoTampa")

@@ -1,43 +1,112 @@
 #!/usr/bin/env bash
-# Takes docs/screenshot-pt.png and docs/screenshot-en.png from the real application, each
-# on a fresh simulated Mac: Portuguese on first launch, English with a service installed.
+# Takes the README's pictures from the real application on a virtual X display (Xvfb, Qt's
+# xcb platform, no window manager), each run on a fresh simulated Mac of its own:
+#   docs/screenshot-pt.png   Portuguese, first launch: no service, the fan at its factory minimum
+#   docs/screenshot-en.png   English, service on: Return presses Apply, the administrator dialog
+#                            answers allow, the simulated launchd runs the installed service, and
+#                            the simulated clock moves on until the fan has reached the minimum
+#   docs/sheet-pt.png        the alert sheet after a refused password
+#   docs/status-item.png     the status item in a real XEmbed tray (trayer), enlarged 3 times
+# The pointer is parked in a corner, so no control shows a hover state. Every simulated Mac
+# gets a calm, fixed processor load, so the pictures do not follow this machine's load.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+bash scripts/dependencias.sh
 # AEROLUME_BUILD_DIR names another build directory, for a build of one's own.
 build=${AEROLUME_BUILD_DIR:-build-run}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DAEROLUME_TESTS=OFF -DAEROLUME_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target aerolume_app >/dev/null
-app=$(cd "$build" && pwd)/Aerolume.app/Contents/MacOS/Aerolume
+cmake --build "$build" -j "$(nproc)" --target aerolume_app aerolume-sim >/dev/null
+raiz_build=$(cd "$build" && pwd)
+app=$raiz_build/Aerolume.app/Contents/MacOS/Aerolume
+ferramenta=$raiz_build/tools/aerolume-sim/aerolume-sim
 mkdir -p docs
 
-fotografar() {
-  local idioma=$1 sim=$2
-  AEROLUME_SIM_DIR=$sim AEROLUME_LANG=$idioma QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 \
-    AEROLUME_CAPTURA=$PWD/docs/screenshot-$idioma.png AEROLUME_CAPTURA_LEITURAS=3 AEROLUME_CAPTURA_SAIR=1 \
-    timeout 60 "$app" 2>/dev/null
+trabalho=$(mktemp -d)
+iniciados=()
+encerrar() {
+  for pid in "${iniciados[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  for sim in "$trabalho"/*/sim; do
+    [ -d "$sim" ] && AEROLUME_SIM_DIR=$sim "$ferramenta" shutdown >/dev/null 2>&1 || true
+  done
+  rm -rf "$trabalho"
+}
+trap encerrar EXIT
+
+Xvfb -displayfd 3 -screen 0 1400x1600x24 -nolisten tcp 3>"$trabalho/tela" >/dev/null 2>&1 &
+iniciados+=($!)
+for _ in $(seq 50); do [ -s "$trabalho/tela" ] && break; sleep 0.1; done
+[ -s "$trabalho/tela" ] || { echo "Xvfb did not start." >&2; exit 1; }
+export DISPLAY=:$(cat "$trabalho/tela")
+unset QT_QPA_PLATFORM
+xdotool mousemove 0 0
+
+sim() {
+  mkdir -p "$trabalho/$1/sim"
+  AEROLUME_SIM_DIR="$trabalho/$1/sim" "$ferramenta" "${@:2}"
 }
 
-pt=$(mktemp -d)
-en=$(mktemp -d)
-trap 'rm -rf "$pt" "$en"' EXIT
+# Starts the application on the named simulated Mac and waits for its window; sets $janela.
+abrir() {
+  local nome=$1 idioma=$2 escala=$3
+  mkdir -p "$trabalho/$nome/sim" "$trabalho/$nome/tmp"
+  sim "$nome" load 0.05
+  AEROLUME_SIM_DIR="$trabalho/$nome/sim" TMPDIR="$trabalho/$nome/tmp" XDG_RUNTIME_DIR="$trabalho/$nome/tmp" \
+    AEROLUME_LANG=$idioma QT_SCALE_FACTOR=$escala "$app" >/dev/null 2>&1 &
+  aberto=$!
+  iniciados+=("$aberto")
+  janela=$(timeout 30 xdotool search --sync --onlyvisible --name '^Aerolume$' | head -1)
+  sleep 5 # two refreshes
+  xdotool windowfocus --sync "$janela"
+  sleep 0.5
+}
 
-fotografar pt "$pt"
+fechar() {
+  kill "$aberto"
+  wait "$aberto" 2>/dev/null || true
+}
 
-# A service of the current release keeping the fan at 2500 RPM: the inspection reads only
-# the program arguments.
-mkdir -p "$en/raiz/Library/LaunchDaemons"
-cat >"$en/raiz/Library/LaunchDaemons/com.quillmoss.aerolume.plist" <<'PLIST'
-<?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0">
-<dict>
-	<key>ProgramArguments</key>
-	<array>
-		<string>/Library/Application Support/Aerolume/aerolume</string>
-		<string>2500</string>
-		<string>--tampa</string>
-	</array>
-</dict>
-</plist>
-PLIST
-fotografar en "$en"
+# The window as the X server shows it, and nothing around it.
+fotografar() {
+  local arquivo=$1 x y l a
+  eval "$(xwininfo -id "$janela" | awk '/Absolute upper-left X/ {print "x=" $4} /Absolute upper-left Y/ {print "y=" $4}
+                                         /Width:/ {print "l=" $2} /Height:/ {print "a=" $2}')"
+  import -window root -crop "${l}x${a}+${x}+${y}" +repage "$arquivo"
+  echo "Screenshot: $arquivo"
+}
+
+abrir pt pt 2
+fotografar docs/screenshot-pt.png
+sim pt auth deny
+xdotool key --window "$janela" Return
+sleep 2
+fotografar docs/sheet-pt.png
+fechar
+
+sim en auth allow
+abrir en en 2
+xdotool key --window "$janela" Return
+for _ in $(seq 100); do
+  sim en status 2>/dev/null | grep -q 'com.quillmoss.aerolume' && break
+  sleep 0.2
+done
+sim en advance 120 >/dev/null
+sleep 5 # two refreshes after the fan has settled
+fotografar docs/screenshot-en.png
+fechar
+
+trayer --height 24 --edge top --align right --widthtype request --transparent false --tint 0xececec \
+  --SetDockType true >/dev/null 2>&1 &
+iniciados+=($!)
+sleep 1
+abrir bandeja pt 1
+painel=$(xdotool search --sync --classname '^panel$' | head -1)
+eval "$(xwininfo -id "$painel" | awk '/Absolute upper-left X/ {print "x=" $4} /Absolute upper-left Y/ {print "y=" $4}
+                                       /Width:/ {print "l=" $2} /Height:/ {print "a=" $2}')"
+import -window root -crop "${l}x${a}+${x}+${y}" +repage "$trabalho/bandeja.png"
+convert "$trabalho/bandeja.png" -scale 300% docs/status-item.png
+echo "Screenshot: docs/status-item.png"
+fechar

@@ -72,7 +72,7 @@ void App::montarMenu() {
 void App::montarBarra() {
     barra = std::make_unique<BarraDeStatus>();
     if (auto imagem = simbolo({"fanblades.fill", "wind"}, 13, QFont::DemiBold)) barra->definirImagem(*imagem);
-    barra->definirFonte(fonteDigitos(12));
+    barra->definirFonte(fonteDigitos(13));
     barra->definirTitulo(" —");
 
     auto menu = std::make_unique<QMenu>();

@@ -1,14 +1,18 @@
 // The menu-bar status item: a template image, then a title, and a menu that opens on a
 // click. It keeps all three as plain state and shows them in the desktop's system tray
-// where there is one.
+// where there is one. An XEmbed tray (a window of the tray's height per item) gets the
+// symbol and the title, the item widened to fit them; a StatusNotifier host, which shows
+// a square icon, gets the symbol alone. Both carry the title as a sentence in the tooltip.
 #pragma once
 
 #include <QFont>
 #include <QImage>
 #include <QMenu>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QSystemTrayIcon>
+#include <QWidget>
 #include <memory>
 #include <optional>
 
@@ -30,8 +34,15 @@ public:
     QMenu* menu() const { return menu_.get(); }
     void definirMenu(std::unique_ptr<QMenu> menu);
 
-    // The image followed by the title, as the tray shows them.
+    // The image followed by the title, as the tray shows them. The title's room is that
+    // of the widest four-digit speed, so the item keeps its width and the symbol its size.
     QImage desenho() const;
+
+    // What the title means, said as a sentence.
+    QString dica() const;
+
+    // The item's window in an XEmbed tray; none before it is shown or in other trays.
+    QWidget* vagaXEmbed() const { return vaga_; }
 
     // A click on the item. Linux trays open the menu themselves only on a right click; a
     // left click opens it here, at the pointer, as any click on a Mac status item does.
@@ -39,10 +50,13 @@ public:
 
 private:
     void mostrarNaBandeja();
+    void alargarVaga(const QImage& quadro);
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
     QString titulo_;
     std::optional<QImage> imagem_;
     QFont fonte_;
     std::unique_ptr<QMenu> menu_;
     std::unique_ptr<QSystemTrayIcon> bandeja_;
+    QPointer<QWidget> vaga_;
 };

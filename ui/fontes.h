@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
+#include <QString>
 
 QFont fonteSistema(double tamanho, QFont::Weight peso = QFont::Normal);
 
@@ -11,3 +13,11 @@ QFont fonteDigitos(double tamanho, QFont::Weight peso = QFont::Normal);
 
 // True when the ten digits of the font all advance by the same width.
 bool digitosIguais(const QFont& fonte);
+
+// The font database names a family found in several foundries' files with the foundry
+// in brackets ("Nimbus Sans [urw]"); this is the name without it.
+QString familiaSemFundicao(const QString& nomeNoBanco);
+
+// Of the weights a face has, the one that stands in for the weight asked: the nearest;
+// between two equally near, the lighter up to 500 and the heavier above, as browsers do.
+int pesoMaisProximo(const QList<int>& pesosDaFace, int pedido);

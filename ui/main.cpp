@@ -7,6 +7,7 @@
 #include "ui/dialogo_autenticacao.h"
 #include "ui/entrega_principal.h"
 #include "ui/fim_por_sinal.h"
+#include "ui/estilo_aplicativo.h"
 #include "ui/instancia_unica.h"
 
 namespace {
@@ -21,6 +22,7 @@ int main(int argc, char* argv[]) {
     app = &aplicativo;
     QApplication::setApplicationName("Aerolume");
     QApplication::setApplicationVersion(AEROLUME_VERSAO);
+    QApplication::setStyle(estiloDoAplicativo());
     // Closing the window leaves the application, and its status item, running.
     QApplication::setQuitOnLastWindowClosed(false);
 

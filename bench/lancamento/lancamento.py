@@ -7,8 +7,10 @@ was exposed and painted, and quits. The launch time is that moment minus the mom
 before the spawn. Runs of the two programs alternate so that both meet the same machine;
 one run of each comes first to warm the file cache and is not counted.
 
-Usage: lancamento.py APP MINIMAL [RUNS]. The display comes from the environment (DISPLAY
-for Xvfb, or QT_QPA_PLATFORM=offscreen). Prints one JSON object with the medians in ms.
+Usage: lancamento.py APP MINIMAL [RUNS [LABELS]]. LABELS, a plain window with a dozen labels,
+is measured in the same rounds for comparison: the minimal window draws no text, so it never
+loads the font database or a font. The display comes from the environment (DISPLAY for Xvfb,
+or QT_QPA_PLATFORM=offscreen). Prints one JSON object with the medians in ms.
 """
 import json
 import os
@@ -51,20 +53,22 @@ def main():
         raise SystemExit(__doc__)
     app, minima = sys.argv[1], sys.argv[2]
     vezes = int(sys.argv[3]) if len(sys.argv) > 3 else 15
-    lancar(app)
-    lancar(minima)
-    tempos = {"app": [], "minima": []}
+    programas = {"app": app, "minima": minima}
+    if len(sys.argv) > 4:
+        programas["rotulos"] = sys.argv[4]
+    for programa in programas.values():
+        lancar(programa)
+    tempos = {nome: [] for nome in programas}
     for _ in range(vezes):
-        tempos["app"].append(lancar(app))
-        tempos["minima"].append(lancar(minima))
-    mediana_app = statistics.median(tempos["app"])
-    mediana_minima = statistics.median(tempos["minima"])
-    print(json.dumps({
-        "app_ms": round(mediana_app, 2),
-        "minima_ms": round(mediana_minima, 2),
-        "razao": round(mediana_app / mediana_minima, 3),
-        "execucoes": vezes,
-    }))
+        for nome, programa in programas.items():
+            tempos[nome].append(lancar(programa))
+    medianas = {nome: statistics.median(t) for nome, t in tempos.items()}
+    resultado = {f"{nome}_ms": round(m, 2) for nome, m in medianas.items()}
+    resultado["razao"] = round(medianas["app"] / medianas["minima"], 3)
+    if "rotulos" in medianas:
+        resultado["razao_rotulos"] = round(medianas["app"] / medianas["rotulos"], 3)
+    resultado["execucoes"] = vezes
+    print(json.dumps(resultado))
 
 
 if __name__ == "__main__":

@@ -343,7 +343,7 @@ TEST_F(Janela, BarraDeStatusComSimboloETracoAntesDaPrimeiraLeitura) {
     EXPECT_EQ(app->barra->titulo(), " —");
     ASSERT_TRUE(app->barra->imagem());
     EXPECT_FALSE(app->barra->imagem()->isNull());
-    EXPECT_TRUE(app->barra->fonte().pixelSize() == 12);
+    EXPECT_TRUE(app->barra->fonte().pixelSize() == 13);
 }
 
 // Linux trays open the menu themselves on a right click only; every other click is ours.
