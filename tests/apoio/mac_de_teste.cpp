@@ -15,6 +15,7 @@
 
 #include "platform/applescript.h"
 #include "platform/bundle.h"
+#include "platform/despacho.h"
 #include "platform/sim/sistema/launchd/cliente.h"
 #include "platform/sim/smc/smc_simulado.h"
 #include "smc/smc.h"
@@ -26,6 +27,9 @@ extern char** environ;
 // reset does not pull it in (nor clash with a double that takes its place).
 namespace Idioma::interno {
 [[gnu::weak]] void esquecerEscolha();
+}
+namespace Fan {
+[[gnu::weak]] despacho::FilaSerial& fila();
 }
 namespace applescript {
 [[gnu::weak]] void definirDialogoAutenticacao(std::function<RespostaAutenticacao(const std::string&)>);
@@ -96,7 +100,9 @@ public:
         if (Idioma::interno::esquecerEscolha) Idioma::interno::esquecerEscolha();
     }
 
+    // A reading still queued would otherwise run on the next case's Mac.
     void OnTestEnd(const ::testing::TestInfo&) override {
+        if (Fan::fila) Fan::fila().sincrono([] {});
         if (launchd::encerrar) launchd::encerrar();
         if (smc_close) smc_close();
         if (simulador::smc::observar) simulador::smc::observar({});

@@ -3,8 +3,9 @@
 // Before each case: a fresh simulated Mac and a temporary directory of its own, in a folder
 // that is deleted after the case; the environment and working directory the process started
 // with; a Portuguese interface (AEROLUME_LANG=pt, the choice made again at the first text).
-// After each case: the case's launchd stopped, the SMC connection closed, the authentication
-// dialog, the SMC observer and counts and the main bundle back to none or their defaults.
+// After each case: the SMC readings it queued finished, its launchd stopped, the SMC
+// connection closed, the authentication dialog, the SMC observer and counts and the main
+// bundle back to none or their defaults.
 // Nothing a test does reaches anything outside that folder.
 #pragma once
 
