@@ -1,5 +1,6 @@
 #include "i18n/idioma.h"
 
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <string>
@@ -13,6 +14,9 @@ namespace Idioma {
 namespace {
 
 bool comeca(const std::string& texto, std::string_view prefixo) { return texto.rfind(prefixo, 0) == 0; }
+
+constexpr int indecisa = -1;
+std::atomic<int> escolha{indecisa};
 
 }  // namespace
 
@@ -29,13 +33,21 @@ bool interno::escolherIngles() {
 }
 
 bool ingles() {
-    // Thread-safe first use. The system's own messages follow the choice from then on.
-    static const bool escolha = [] {
-        const bool ingles = interno::escolherIngles();
-        idiomas::definirDoAplicativo(ingles ? "en" : "pt-BR");
-        return ingles;
-    }();
-    return escolha;
+    int atual = escolha.load(std::memory_order_acquire);
+    if (atual != indecisa) return atual == 1;
+    // Threads that meet the first use together may each apply the rule; the first answer
+    // stored is the one they all keep, and the system's own messages follow it from then on.
+    const int decidida = interno::escolherIngles() ? 1 : 0;
+    if (escolha.compare_exchange_strong(atual, decidida, std::memory_order_acq_rel)) {
+        idiomas::definirDoAplicativo(decidida == 1 ? "en" : "pt-BR");
+        return decidida == 1;
+    }
+    return atual == 1;
+}
+
+void interno::esquecerEscolha() {
+    escolha.store(indecisa, std::memory_order_release);
+    idiomas::definirDoAplicativo("");
 }
 
 Locale locale() {

@@ -6,4 +6,8 @@ namespace Idioma::interno {
 // Reads AEROLUME_LANG and the preferred languages now.
 bool escolherIngles();
 
+// Forgets the choice, so that the next text decides again. Only tests call it, between
+// cases that each stand for a run of their own.
+void esquecerEscolha();
+
 }  // namespace Idioma::interno

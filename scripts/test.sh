@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds Aerolume and runs every test, then builds it again with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs every test once more. Each test runs on a simulated
-# Mac of its own, headless (Qt's offscreen platform).
+# Builds Aerolume with warnings as errors and runs every test, each case in a process of its
+# own and then each test executable whole; then builds it again with AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs every test once more. Each test case runs on a
+# simulated Mac of its own, headless (Qt's offscreen platform).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 raiz=$PWD
@@ -13,12 +14,15 @@ export QT_QPA_PLATFORM=offscreen
 export CTEST_OUTPUT_ON_FAILURE=1
 
 echo "== build and test =="
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAEROLUME_WERROR=ON >/dev/null
 cmake --build build-test -j "$nucleos"
 (cd build-test && ctest -j "$nucleos" --timeout 600)
 
+echo "== every test executable run whole =="
+bash scripts/testes-inteiros.sh build-test
+
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer =="
-cmake -S . -B build-test-san -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAEROLUME_SANITIZE=ON >/dev/null
+cmake -S . -B build-test-san -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAEROLUME_SANITIZE=ON -DAEROLUME_WERROR=ON >/dev/null
 cmake --build build-test-san -j "$nucleos"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$raiz/tests/lsan.supp:print_suppressions=0

@@ -2,10 +2,46 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
+
+#include "platform/applescript.h"
+#include "platform/bundle.h"
+#include "platform/despacho.h"
+#include "platform/sim/sistema/launchd/cliente.h"
+#include "platform/sim/smc/smc_simulado.h"
+#include "smc/smc.h"
+
+extern char** environ;
+
+// What is reset after each case belongs to parts that not every test executable links. The
+// references are weak: a part the executable does not link has nothing to reset, and the
+// reset does not pull it in (nor clash with a double that takes its place).
+namespace Idioma::interno {
+[[gnu::weak]] void esquecerEscolha();
+}
+namespace Fan {
+[[gnu::weak]] despacho::FilaSerial& fila();
+}
+namespace applescript {
+[[gnu::weak]] void definirDialogoAutenticacao(std::function<RespostaAutenticacao(const std::string&)>);
+}
+namespace simulador::smc {
+[[gnu::weak]] void observar(std::function<void(const Troca&)>);
+[[gnu::weak]] void zerarContagem();
+}
+namespace launchd {
+[[gnu::weak]] bool encerrar();
+}
+extern "C" [[gnu::weak]] void smc_close(void);
 
 namespace fs = std::filesystem;
 
@@ -13,10 +49,16 @@ namespace teste {
 
 namespace {
 
-fs::path criarPasta() {
+fs::path pastaAtual;
+
+fs::path criarPastaDoProcesso() {
     std::string modelo = (fs::temp_directory_path() / "aerolume-teste-XXXXXX").string();
     if (!mkdtemp(modelo.data())) std::abort();
-    fs::path pasta(modelo);
+    return modelo;
+}
+
+// The folders of one case: its simulated Mac and its TMPDIR, pointed at by the environment.
+void usarPasta(const fs::path& pasta) {
     fs::create_directories(pasta / "sim");
     fs::create_directories(pasta / "tmp");
     setenv("AEROLUME_SIM_DIR", (pasta / "sim").c_str(), 1);
@@ -25,26 +67,76 @@ fs::path criarPasta() {
     fs::create_directories(pasta / "run");
     fs::permissions(pasta / "run", fs::perms::owner_all);
     setenv("XDG_RUNTIME_DIR", (pasta / "run").c_str(), 1);
-    // A test never inherits the simulated root's mark or a language choice from its caller:
-    // the interface is Portuguese unless the test names another language before its first text.
+    // A case never inherits the simulated root's mark or a language choice from its caller.
     unsetenv("AEROLUME_SIM_ROOT");
     setenv("AEROLUME_LANG", "pt", 1);
-    return pasta;
+    pastaAtual = pasta;
 }
 
-// Removing the folder also ends the simulated launchd of this process's Mac, which
-// watches its directory.
-class AmbienteDoMac : public ::testing::Environment {
+std::map<std::string, std::string> ambienteAtual() {
+    std::map<std::string, std::string> variaveis;
+    for (char** entrada = environ; *entrada; ++entrada) {
+        const std::string texto = *entrada;
+        const auto igual = texto.find('=');
+        if (igual != std::string::npos) variaveis[texto.substr(0, igual)] = texto.substr(igual + 1);
+    }
+    return variaveis;
+}
+
+void restaurarAmbiente(const std::map<std::string, std::string>& inicial) {
+    for (const auto& [nome, valor] : ambienteAtual())
+        if (!inicial.contains(nome)) unsetenv(nome.c_str());
+    for (const auto& [nome, valor] : inicial) setenv(nome.c_str(), valor.c_str(), 1);
+}
+
+class MacPorCaso : public ::testing::EmptyTestEventListener {
 public:
-    void TearDown() override {
+    explicit MacPorCaso(fs::path pastaDoProcesso)
+        : pastaDoProcesso_(std::move(pastaDoProcesso)),
+          ambienteInicial_(ambienteAtual()),
+          diretorioInicial_(fs::current_path()),
+          bundleInicial_(bundle::principal()) {}
+
+    // Numbered rather than random: a folder name is never used twice in a process, so no
+    // mapping the simulator keeps per directory can outlive its Mac and meet a new one.
+    void OnTestStart(const ::testing::TestInfo&) override {
+        usarPasta(pastaDoProcesso_ / ("caso-" + std::to_string(++casos_)));
+        if (Idioma::interno::esquecerEscolha) Idioma::interno::esquecerEscolha();
+    }
+
+    // A reading still queued would otherwise run on the next case's Mac.
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        if (Fan::fila) Fan::fila().sincrono([] {});
+        if (launchd::encerrar) launchd::encerrar();
+        if (smc_close) smc_close();
+        if (simulador::smc::observar) simulador::smc::observar({});
+        if (simulador::smc::zerarContagem) simulador::smc::zerarContagem();
+        if (applescript::definirDialogoAutenticacao) applescript::definirDialogoAutenticacao(nullptr);
+        bundle::definirPrincipal(bundleInicial_);
+        std::error_code erro;
+        fs::current_path(diretorioInicial_, erro);
+        const fs::path terminada = pastaAtual;
+        restaurarAmbiente(ambienteInicial_);
+        pastaAtual = pastaDoProcesso_;
+        if (!std::getenv("AEROLUME_MANTER_TESTE")) fs::remove_all(terminada, erro);
+    }
+
+    void OnTestProgramEnd(const ::testing::UnitTest&) override {
         if (std::getenv("AEROLUME_MANTER_TESTE")) return;
         std::error_code erro;
-        fs::remove_all(pastaDoTeste(), erro);
+        fs::remove_all(pastaDoProcesso_, erro);
     }
+
+private:
+    fs::path pastaDoProcesso_;
+    std::map<std::string, std::string> ambienteInicial_;
+    fs::path diretorioInicial_;
+    fs::path bundleInicial_;
+    unsigned casos_ = 0;
 };
 
 // CTest lists the cases of each executable before it runs them one by one; a listing runs
-// no test and never reaches the tear-down, so it gets no folder.
+// no case and never reaches the end of the program's run, so it gets no folder.
 bool soListando() {
     std::ifstream linhaDeComando("/proc/self/cmdline", std::ios::binary);
     std::string argumento;
@@ -53,18 +145,18 @@ bool soListando() {
     return false;
 }
 
+// Outside every case (static set-up, environments) the process's own folder stands in, so
+// that nothing ever reaches the user's simulated Mac.
 const bool registrado = [] {
     if (soListando()) return false;
-    pastaDoTeste();
-    ::testing::AddGlobalTestEnvironment(new AmbienteDoMac);
+    const fs::path pastaDoProcesso = criarPastaDoProcesso();
+    usarPasta(pastaDoProcesso);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new MacPorCaso(pastaDoProcesso));
     return true;
 }();
 
 }  // namespace
 
-const fs::path& pastaDoTeste() {
-    static const fs::path pasta = criarPasta();
-    return pasta;
-}
+const fs::path& pastaDoTeste() { return pastaAtual; }
 
 }  // namespace teste

@@ -1,6 +1,11 @@
-// Each test process gets a fresh simulated Mac and a temporary directory of its own, both
-// inside one folder that is deleted when the process ends, and a Portuguese interface
-// (AEROLUME_LANG=pt until the test names another language before its first text).
+// Every test case runs as if it were a run of its own, whether CTest starts one process per
+// case or one process runs them all (an IDE runner, --gtest_repeat, --gtest_shuffle).
+// Before each case: a fresh simulated Mac and a temporary directory of its own, in a folder
+// that is deleted after the case; the environment and working directory the process started
+// with; a Portuguese interface (AEROLUME_LANG=pt, the choice made again at the first text).
+// After each case: the SMC readings it queued finished, its launchd stopped, the SMC
+// connection closed, the authentication dialog, the SMC observer and counts and the main
+// bundle back to none or their defaults.
 // Nothing a test does reaches anything outside that folder.
 #pragma once
 
@@ -8,7 +13,8 @@
 
 namespace teste {
 
-// The folder that holds this process's simulated Mac (AEROLUME_SIM_DIR) and TMPDIR.
+// The folder of the running case: its simulated Mac (AEROLUME_SIM_DIR) is "sim", its TMPDIR
+// "tmp". Outside a case, the process's own folder, which holds every case's.
 const std::filesystem::path& pastaDoTeste();
 
 }  // namespace teste

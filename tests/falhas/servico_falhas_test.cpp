@@ -8,19 +8,19 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "i18n/idioma.h"
 #include "platform/bundle.h"
-#include "platform/caminhos.h"
 #include "platform/sim/base/simulador.h"
 #include "platform/sim/sistema/estado.h"
 #include "platform/sim/sistema/launchd/cliente.h"
 #include "platform/sim/smc/smc_simulado.h"
 #include "service/servico.h"
+#include "tests/apoio/arquivos.h"
 #include "tests/apoio/mac_de_teste.h"
+#include "tests/apoio/sistema_de_teste.h"
 
 namespace fs = std::filesystem;
 namespace sim = simulador::smc;
@@ -32,33 +32,11 @@ const std::string binario(Servico::binario);
 const std::string rotulo(Servico::rotulo);
 const std::string programaAntigo = std::string(Servico::pastaAntiga) + "/tide-wind";
 
-bool existe(const std::string& caminhoMac) {
-    std::error_code erro;
-    return fs::exists(fs::symlink_status(caminhos::local(caminhoMac), erro));
-}
-
-std::string ler(const std::string& caminhoMac) {
-    std::ifstream arquivo(caminhos::local(caminhoMac), std::ios::binary);
-    std::ostringstream conteudo;
-    conteudo << arquivo.rdbuf();
-    return conteudo.str();
-}
-
-void escrever(const std::string& caminhoMac, const std::string& conteudo, fs::perms modo) {
-    const fs::path local = caminhos::local(caminhoMac);
-    fs::create_directories(local.parent_path());
-    std::ofstream(local, std::ios::binary) << conteudo;
-    fs::permissions(local, modo);
-}
-
-bool carregado(const std::string& r) { return launchd::trabalho(r).has_value(); }
-
-std::vector<fs::path> pastasTemporarias() {
-    std::vector<fs::path> pastas;
-    for (const auto& entrada : fs::directory_iterator(teste::pastaDoTeste() / "tmp"))
-        if (entrada.path().filename().string().starts_with("aerolume-")) pastas.push_back(entrada.path());
-    return pastas;
-}
+using teste::pastasTemporarias;
+using teste::mac::carregado;
+using teste::mac::escrever;
+using teste::mac::existe;
+using teste::mac::ler;
 
 // Launchd's runs that the simulated clock makes due.
 void passarSegundos(double segundos) {

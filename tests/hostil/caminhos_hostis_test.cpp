@@ -7,8 +7,6 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -21,6 +19,7 @@
 #include "platform/sim/sistema/launchd/cliente.h"
 #include "platform/sim/smc/smc_simulado.h"
 #include "service/servico.h"
+#include "tests/apoio/arquivos.h"
 #include "tests/apoio/mac_de_teste.h"
 
 namespace fs = std::filesystem;
@@ -45,12 +44,7 @@ const std::vector<NomeHostil> nomesHostis = {
     {"Variaveis", "$HOME ${IFS} * ? [a] ~ ! & | ; < >"},
 };
 
-std::string ler(const fs::path& arquivo) {
-    std::ifstream entrada(arquivo, std::ios::binary);
-    std::ostringstream conteudo;
-    conteudo << entrada.rdbuf();
-    return conteudo.str();
-}
+using teste::ler;
 
 std::vector<std::string> marcas() {
     std::vector<std::string> achadas;

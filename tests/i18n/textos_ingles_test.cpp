@@ -6,14 +6,13 @@
 
 namespace {
 
-// English is chosen before the first text of the process.
-class AmbienteIngles : public ::testing::Environment {
-public:
+// English is chosen before the first text of the case.
+class TextosEmIngles : public ::testing::Test {
+protected:
     void SetUp() override { setenv("AEROLUME_LANG", "en", 1); }
 };
-const auto* const registrado = ::testing::AddGlobalTestEnvironment(new AmbienteIngles);
 
-TEST(TextosEmIngles, TraduzOQueATabelaTemEDevolveORestoIgual) {
+TEST_F(TextosEmIngles, TraduzOQueATabelaTemEDevolveORestoIgual) {
     ASSERT_TRUE(Idioma::ingles());
     EXPECT_EQ(Idioma::locale().identificador, "en_US");
     EXPECT_EQ(L("Aplicar"), "Apply");
@@ -24,7 +23,7 @@ TEST(TextosEmIngles, TraduzOQueATabelaTemEDevolveORestoIgual) {
     EXPECT_EQ(L("aplicar"), "aplicar");  // keys are whole texts, case included
 }
 
-TEST(TextosEmIngles, FormatosSaoTraduzidosAntesDePreencher) {
+TEST_F(TextosEmIngles, FormatosSaoTraduzidosAntesDePreencher) {
     EXPECT_EQ(L("%@ (fábrica)", "1.200"), "1.200 (factory)");
     EXPECT_EQ(L("Serviço ativo — mínimo de %@ RPM", rpmTexto(2500)), "Service on — minimum of 2,500 RPM");
     EXPECT_EQ(L("O Aerolume quer manter a ventoinha em no mínimo %@ RPM.", rpmTexto(1500)),
@@ -35,7 +34,7 @@ TEST(TextosEmIngles, FormatosSaoTraduzidosAntesDePreencher) {
               "to update.");
 }
 
-TEST(TextosEmIngles, RpmUsaOMesmoNumeroComVirgula) {
+TEST_F(TextosEmIngles, RpmUsaOMesmoNumeroComVirgula) {
     EXPECT_EQ(rpmTexto(1999.5), "2,000");
     EXPECT_EQ(rpmTexto(1234.5), "1,235");
     EXPECT_EQ(rpmTexto(999.4), "999");

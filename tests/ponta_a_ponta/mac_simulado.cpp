@@ -1,22 +1,14 @@
 #include "tests/ponta_a_ponta/mac_simulado.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "platform/bundle.h"
-#include "platform/caminhos.h"
 #include "platform/sim/base/simulador.h"
-#include "platform/sim/sistema/donos.h"
-#include "platform/sim/sistema/estado.h"
 #include "platform/sim/sistema/launchd/cliente.h"
 #include "platform/sim/smc/smc_simulado.h"
 #include "service/servico.h"
-#include "tests/apoio/mac_de_teste.h"
 
 namespace fs = std::filesystem;
 
@@ -44,47 +36,10 @@ std::string plistDe(const std::string& rotulo, const std::vector<std::string>& a
 
 }  // namespace
 
-// Fresh even when every test runs in one process: no jobs, an empty system root, the
-// system's answers and records as they come, the default SMC.
 void MacSimulado::SetUp() {
-    teste::pastaDoTeste();
     bundle::definirPrincipal(AEROLUME_BUNDLE);
-    launchd::encerrar();
-    std::error_code erro;
-    for (const auto& entrada : fs::directory_iterator(simulador::raiz(), erro)) fs::remove_all(entrada.path(), erro);
-    sistema_sim::limparEstado();
     ASSERT_TRUE(simulador::smc::reiniciar());
     simulador::smc::fixarCarga(0.0);
-}
-
-fs::path local(const std::string& caminhoMac) { return caminhos::local(caminhoMac); }
-
-bool existe(const std::string& caminhoMac) {
-    std::error_code erro;
-    return fs::exists(fs::symlink_status(local(caminhoMac), erro));
-}
-
-std::string ler(const fs::path& arquivo) {
-    std::ifstream entrada(arquivo, std::ios::binary);
-    std::ostringstream conteudo;
-    conteudo << entrada.rdbuf();
-    return conteudo.str();
-}
-
-std::string ler(const std::string& caminhoMac) { return ler(local(caminhoMac)); }
-
-void escrever(const std::string& caminhoMac, const std::string& conteudo, fs::perms modo) {
-    fs::create_directories(local(caminhoMac).parent_path());
-    std::ofstream(local(caminhoMac), std::ios::binary) << conteudo;
-    fs::permissions(local(caminhoMac), modo);
-}
-
-std::optional<std::string> dono(const std::string& caminhoMac) { return sistema_sim::donoDoArquivo(local(caminhoMac)); }
-
-unsigned modo(const std::string& caminhoMac) {
-    struct stat info {};
-    if (::lstat(local(caminhoMac).c_str(), &info) != 0) return 0;
-    return info.st_mode & 07777;
 }
 
 int sim(const std::string& argumentos) {
@@ -101,11 +56,6 @@ std::vector<std::string> rotulosCarregados() {
     return rotulos;
 }
 
-bool carregado(const std::string& rotulo) {
-    auto rotulos = rotulosCarregados();
-    return std::find(rotulos.begin(), rotulos.end(), rotulo) != rotulos.end();
-}
-
 double f0Mn() { return simulador::smc::valor("F0Mn").value_or(-1); }
 double f0Ac() { return simulador::smc::valor("F0Ac").value_or(-1); }
 
@@ -120,14 +70,6 @@ std::map<std::string, std::string> retrato() {
         arquivos[caminhoMac] = descricao;
     }
     return arquivos;
-}
-
-std::vector<std::string> pastasTemporarias() {
-    std::vector<std::string> pastas;
-    std::error_code erro;
-    for (const auto& entrada : fs::directory_iterator(teste::pastaDoTeste() / "tmp", erro))
-        if (entrada.path().filename().string().starts_with("aerolume-")) pastas.push_back(entrada.path().string());
-    return pastas;
 }
 
 void instalarVersaoAnterior() {

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/apoio/arquivos.h"
+#include "tests/apoio/sistema_de_teste.h"
+
 namespace ponta {
 
 // Each test starts on a fresh machine whose fan follows its minimum without heat of its
@@ -19,28 +22,27 @@ protected:
     void SetUp() override;
 };
 
-std::filesystem::path local(const std::string& caminhoMac);
-bool existe(const std::string& caminhoMac);
-std::string ler(const std::string& caminhoMac);
-void escrever(const std::string& caminhoMac, const std::string& conteudo, std::filesystem::perms modo);
-std::string ler(const std::filesystem::path& arquivo);
-std::optional<std::string> dono(const std::string& caminhoMac);
-unsigned modo(const std::string& caminhoMac);
+using teste::ler;
+using teste::pastasTemporarias;
+using teste::mac::carregado;
+using teste::mac::dono;
+using teste::mac::escrever;
+using teste::mac::existe;
+using teste::mac::ler;
+using teste::mac::local;
+using teste::mac::modo;
 
 // aerolume-sim itself, as a person would run it; its exit status.
 int sim(const std::string& argumentos);
 // The clock moves and launchd runs what became due before this returns.
 void avancar(double segundos);
 
-bool carregado(const std::string& rotulo);
 std::vector<std::string> rotulosCarregados();
 double f0Mn();
 double f0Ac();
 
 // Every file below the simulated "/" with its content, mode and owner.
 std::map<std::string, std::string> retrato();
-// Temporary installation folders left in this process's TMPDIR.
-std::vector<std::string> pastasTemporarias();
 
 // The previous release as it was installed: its property list with minimum 1400, its
 // program (which records each command line and accepts N --exato), its log; loaded.

@@ -3,6 +3,7 @@
 #include "platform/bundle.h"
 #include "service/servico.h"
 #include "service/servico_interno.h"
+#include "tests/apoio/arquivos.h"
 #include "tests/apoio/mac_de_teste.h"
 #include "tests/servico/applescript_falso.h"
 
@@ -12,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -20,13 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using applescript::InfoErro;
-
-std::string lerTexto(const fs::path& caminho) {
-    std::ifstream arquivo(caminho, std::ios::binary);
-    std::stringstream conteudo;
-    conteudo << arquivo.rdbuf();
-    return conteudo.str();
-}
 
 std::vector<fs::path> conteudoDe(const fs::path& pasta) {
     std::vector<fs::path> itens;
@@ -71,7 +64,7 @@ TEST_P(InstalacaoComMinimo, ScriptEPromptChegamAoExecutorEAPastaSome) {
                                       pastasDurante = conteudoDe(temporario);
                                       if (pastasDurante.size() != 1) return;
                                       arquivosDurante = conteudoDe(pastasDurante[0]);
-                                      plistDurante = lerTexto(pastasDurante[0] / "servico.plist");
+                                      plistDurante = teste::ler(pastasDurante[0] / "servico.plist");
                                   }});
 
     EXPECT_EQ(Servico::ativar(minimo), std::nullopt);

@@ -3,12 +3,12 @@
 #include "platform/caminhos.h"
 #include "service/servico.h"
 #include "service/servico_interno.h"
+#include "tests/apoio/arquivos.h"
 
 #include <gtest/gtest.h>
 #include <plist/plist.h>
 
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <tuple>
 
@@ -35,8 +35,6 @@ enum class Formato { xml, binario };
 // The binary form is made by libplist from the XML; a text that is no property list is
 // written as it stands in both.
 void escrever(std::string_view caminhoMac, const std::string& xml, Formato formato) {
-    fs::path local = caminhos::local(caminhoMac);
-    fs::create_directories(local.parent_path());
     std::string bytes = xml;
     plist_t raiz = nullptr;
     if (formato == Formato::binario) plist_from_xml(xml.data(), static_cast<uint32_t>(xml.size()), &raiz);
@@ -48,7 +46,7 @@ void escrever(std::string_view caminhoMac, const std::string& xml, Formato forma
         plist_to_bin_free(dados);
         plist_free(raiz);
     }
-    std::ofstream(local, std::ios::binary) << bytes;
+    teste::mac::escrever(std::string(caminhoMac), bytes);
 }
 
 struct CasoInspecao {

@@ -5,8 +5,6 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "platform/applescript.h"
@@ -15,6 +13,7 @@
 #include "platform/sim/base/simulador.h"
 #include "platform/sim/sistema/estado.h"
 #include "service/servico_interno.h"
+#include "tests/apoio/arquivos.h"
 #include "tests/apoio/mac_de_teste.h"
 
 namespace fs = std::filesystem;
@@ -36,12 +35,7 @@ std::string mensagem(const std::optional<InfoErro>& info) {
     return std::get<std::string>(info->at(applescript::chaveMensagemErro));
 }
 
-std::string ler(const fs::path& caminho) {
-    std::ifstream arquivo(caminho, std::ios::binary);
-    std::ostringstream conteudo;
-    conteudo << arquivo.rdbuf();
-    return conteudo.str();
-}
+using teste::ler;
 
 const std::string criaMarca = "/bin/mkdir -p /Library/Marca";
 

@@ -8,16 +8,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "platform/applescript.h"
-#include "platform/caminhos.h"
 #include "platform/sim/base/simulador.h"
 #include "platform/sim/sistema/launchd/cliente.h"
 #include "service/servico.h"
 #include "service/servico_interno.h"
 #include "tests/sistema/script_como_root.h"
+#include "tests/apoio/arquivos.h"
 #include "tests/apoio/mac_de_teste.h"
 
 namespace fs = std::filesystem;
@@ -28,19 +27,8 @@ namespace {
 using Resultado = teste::ResultadoScript;
 const auto rodar = teste::rodarComoRoot;
 
-void escrever(const std::string& caminhoMac, const std::string& conteudo, fs::perms modo = fs::perms(0644)) {
-    const fs::path local = caminhos::local(caminhoMac);
-    fs::create_directories(local.parent_path());
-    std::ofstream(local, std::ios::binary) << conteudo;
-    fs::permissions(local, modo);
-}
-
-std::string ler(const std::string& caminhoMac) {
-    std::ifstream arquivo(caminhos::local(caminhoMac), std::ios::binary);
-    std::ostringstream conteudo;
-    conteudo << arquivo.rdbuf();
-    return conteudo.str();
-}
+using teste::mac::escrever;
+using teste::mac::ler;
 
 int linhas(const std::string& texto) { return int(std::count(texto.begin(), texto.end(), '\n')); }
 

@@ -383,10 +383,14 @@ TEST_F(Janela, FecharEReabrirPeloMenuDeStatus) {
     EXPECT_FALSE(app->applicationShouldTerminateAfterLastWindowClosed());
 }
 
-// Each quit command ends the event loop that main runs.
+// Each quit command ends the event loop that main runs. The time limit dies with the loop,
+// so that it cannot end a later case's loop.
 void saiDoLaco(QAction* sair) {
+    QTimer limite;
+    limite.setSingleShot(true);
+    QObject::connect(&limite, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    limite.start(5000);
     QTimer::singleShot(0, sair, &QAction::trigger);
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
     EXPECT_EQ(QCoreApplication::exec(), 0);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/caminhos.h"
 #include "platform/sim/sistema/estado.h"
 #include "service/servico.h"
+#include "tests/apoio/arquivos.h"
 #include "tests/apoio/mac_de_teste.h"
 #include "tests/ui/apoio_ui.h"
 #include "ui/app.h"
@@ -38,12 +39,6 @@ const char* const detalheAntigo =
 const char* const detalheNovaVersao =
     "Há uma versão nova do serviço (põe o Mac para dormir ao fechar a tampa). Clique em Aplicar para atualizar.";
 
-void escrever(std::string_view caminhoMac, const std::string& texto) {
-    const fs::path local = caminhos::local(caminhoMac);
-    fs::create_directories(local.parent_path());
-    std::ofstream(local, std::ios::binary) << texto;
-}
-
 std::string plistComArgumentos(std::initializer_list<const char*> argumentos) {
     std::string texto =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
@@ -52,7 +47,7 @@ std::string plistComArgumentos(std::initializer_list<const char*> argumentos) {
     return texto + "</array>\n</dict>\n</plist>\n";
 }
 
-void instalarAtual(std::int64_t minimo) { escrever(Servico::plist, Servico::plistXML(minimo)); }
+void instalarAtual(std::int64_t minimo) { teste::mac::escrever(std::string(Servico::plist), Servico::plistXML(minimo)); }
 
 // How the alert shows `texto`: the format of the label that holds it, or nothing when no
 // label does.
@@ -148,8 +143,8 @@ class Detalhe : public Servicos, public ::testing::WithParamInterface<CasoDetalh
 
 TEST_P(Detalhe, AplicarOferecidoParaTrocarOServico) {
     const CasoDetalhe c = GetParam();
-    if (c.atualSemTampa) escrever(Servico::plist, plistComArgumentos({"/Library/Application Support/Aerolume/aerolume", "2500"}));
-    if (c.antigo) escrever(Servico::plistAntigo, plistComArgumentos({"/Library/Application Support/TideWind/tide-wind", "2500"}));
+    if (c.atualSemTampa) teste::mac::escrever(std::string(Servico::plist), plistComArgumentos({"/Library/Application Support/Aerolume/aerolume", "2500"}));
+    if (c.antigo) teste::mac::escrever(std::string(Servico::plistAntigo), plistComArgumentos({"/Library/Application Support/TideWind/tide-wind", "2500"}));
     abrir();
     EXPECT_EQ(app->ponto->cor(), CorSistema::verde);
     EXPECT_EQ(app->status->text(), "Serviço ativo — mínimo de 2.500 RPM");
