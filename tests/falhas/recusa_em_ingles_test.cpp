@@ -1,6 +1,5 @@
 // An English window on a simulated Mac whose administrator says no: the failure sheet and
-// the Mac's own refusal under it are both in English. The language is chosen once per
-// process, so this program runs in English from the start.
+// the Mac's own refusal under it are both in English.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -16,16 +15,10 @@
 
 namespace {
 
-class EmIngles : public ::testing::Environment {
-public:
-    void SetUp() override { setenv("AEROLUME_LANG", "en", 1); }
-};
-
-const auto* const ambiente = ::testing::AddGlobalTestEnvironment(new EmIngles);
-
 using RecusaEmIngles = teste_ui::TesteUi;
 
 TEST_F(RecusaEmIngles, FolhaDeFalhaComARecusaDoMacEmIngles) {
+    setenv("AEROLUME_LANG", "en", 1);  // before the first text decides the language
     bundle::definirPrincipal(AEROLUME_BUNDLE);
     ASSERT_TRUE(sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::negar));
     App app([] { return std::optional<FanReading>(FanReading(2150, 1200, 6000, 50.0)); });

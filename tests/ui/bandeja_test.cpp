@@ -49,9 +49,14 @@ std::string saidaDe(const std::string& comando) {
     return saida;
 }
 
+// The virtual display the suite started. It is named to the X tools on their command line:
+// every case ends with the environment the process started with, without DISPLAY.
+std::string tela;
+
 // The parent of an X window, as xwininfo reports it; 0 when there is none to report.
 unsigned long pai(unsigned long janela) {
-    const std::string saida = saidaDe("xwininfo -children -id " + std::to_string(janela) + " 2>/dev/null");
+    const std::string saida =
+        saidaDe("xwininfo -display " + tela + " -children -id " + std::to_string(janela) + " 2>/dev/null");
     const std::string marca = "Parent window id: ";
     const size_t onde = saida.find(marca);
     if (onde == std::string::npos) return 0;
@@ -115,7 +120,7 @@ protected:
         const ssize_t lidos = read(tubo[0], numero, sizeof numero - 1);
         close(tubo[0]);
         if (lidos <= 0) return;
-        const std::string tela = ":" + std::string(numero, numero + std::strcspn(numero, "\n"));
+        tela = ":" + std::string(numero, numero + std::strcspn(numero, "\n"));
         setenv("DISPLAY", tela.c_str(), 1);
         // A 24-pixel panel gives every item a 22-pixel slot.
         bandeja = iniciar({"trayer", "--height", "24", "--edge", "top", "--align", "right", "--widthtype", "request",
@@ -184,7 +189,8 @@ TEST_F(BandejaReal, ItemEmbutidoNaBandejaComDicaEmFrase) {
     for (int nivel = 0; nivel < 8; ++nivel) {
         const unsigned long acima = pai(ancestral);
         if (acima == 0) break;
-        const std::string nome = saidaDe("xprop -id " + std::to_string(acima) + " WM_CLASS 2>/dev/null");
+        const std::string nome =
+            saidaDe("xprop -display " + tela + " -id " + std::to_string(acima) + " WM_CLASS 2>/dev/null");
         if (nome.find("\"trayer\"") != std::string::npos) dentroDoTrayer = true;
         ancestral = acima;
     }
