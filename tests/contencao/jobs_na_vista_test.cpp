@@ -153,7 +153,11 @@ class TrocaDepoisDaVerificacao : public JobsNaVista, public testing::WithParamIn
 TEST_P(TrocaDepoisDaVerificacao, NadaForaDoMacEMudado) {
     GetParam().trocar();
     const auto antes = retratoFora();
-    auto execucao = teste::rodar(launchd::comandoNaVista(definicao(GetParam().programa), simulador::diretorio()));
+    // The view says why it refused on descriptor 3, here joined to the output.
+    std::vector<std::string> comando = {"/bin/sh", "-c", "exec \"$@\" 3>&2", "sh"};
+    for (auto& parte : launchd::comandoNaVista(definicao(GetParam().programa), simulador::diretorio()))
+        comando.push_back(std::move(parte));
+    auto execucao = teste::rodar(comando);
     ASSERT_TRUE(execucao.terminou);
     EXPECT_EQ(retratoFora(), antes) << execucao.saida;
     if (GetParam().motivo) {
