@@ -161,7 +161,7 @@ TEST_P(TrocaDepoisDaVerificacao, NadaForaDoMacEMudado) {
     ASSERT_TRUE(execucao.terminou);
     EXPECT_EQ(retratoFora(), antes) << execucao.saida;
     if (GetParam().motivo) {
-        EXPECT_EQ(execucao.status, 126);
+        EXPECT_EQ(execucao.status, 126) << execucao.saida;
         EXPECT_NE(execucao.saida.find(GetParam().motivo), std::string::npos) << execucao.saida;
         EXPECT_FALSE(fs::exists(simulador::diretorio() / "marca"));
     } else {
