@@ -41,7 +41,8 @@ std::string plist(const std::string& rotulo, const std::string& programa, const 
 }
 
 // A service program that tells on itself: its arguments, whether it runs as the simulated
-// root and from where, on standard error; something on standard output that must vanish.
+// root and from where (the Mac's "/" in its view), on standard error; something on standard
+// output that must vanish.
 const std::string delator =
     "#!/bin/sh\n"
     "[ \"$AEROLUME_SIM_ROOT\" = \"$(cat \"$AEROLUME_SIM_DIR/root.token\")\" ] && quem=root || quem=outro\n"
@@ -65,7 +66,7 @@ TEST_F(Launchd, CarregaERodaAoCarregarComoRootComOErroNoLog) {
     auto r = carregar();
     ASSERT_EQ(r.status, 0) << r.erro;
     ASSERT_TRUE(launchd::executarVencidos());
-    EXPECT_EQ(ler(logAtual), "aerolume 2500 --tampa root raiz\n");
+    EXPECT_EQ(ler(logAtual), "aerolume 2500 --tampa root /\n");
     auto trabalho = launchd::trabalho(rotuloAtual);
     ASSERT_TRUE(trabalho.has_value());
     EXPECT_EQ(trabalho->plist, plistAtual);
@@ -167,7 +168,7 @@ TEST_F(Launchd, InicioDoSistemaCarregaCadaPlistDeLaunchDaemons) {
     EXPECT_EQ((*trabalhos)[0].rotulo, "com.quillmoss.aerolume");
     EXPECT_EQ((*trabalhos)[1].rotulo, "com.teste.a");
     EXPECT_EQ(linhas(ler(logAtual)), 2);
-    EXPECT_EQ(ler("/Library/Logs/a.log"), "aerolume 7 root raiz\n");
+    EXPECT_EQ(ler("/Library/Logs/a.log"), "aerolume 7 root /\n");
 
     escrever("/Library/LaunchDaemons/ruim.plist", "isto não é uma lista");
     auto falhas = launchd::iniciarSistema();

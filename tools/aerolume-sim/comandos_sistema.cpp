@@ -144,6 +144,7 @@ void imprimirStatusSistema() {
             if (t.executando) std::cout << ", running now";
             else if (t.ultimoStatus) std::cout << ", last exit " << *t.ultimoStatus;
             std::cout << '\n';
+            if (!t.naoIniciou.empty()) std::cout << "    not started: " << t.naoIniciou << '\n';
         }
         for (const auto& recusada : launchd::recusadas().value_or(std::vector<launchd::ListaRecusada>{}))
             std::cout << "  not loaded: " << recusada.plist << " (" << recusada.motivo << ")\n";

@@ -4,22 +4,28 @@
 // own folder is the only place that can be written. The program keeps only the capabilities
 // that act on files, so it can neither remount nor leave that view. Any step that fails stops
 // the run before the program starts and names the reason on descriptor 3.
-//   vista-do-mac MAC_FOLDER [--ferramenta SOURCE MAC_PATH]... -- PROGRAM [ARGS...]
+//   vista-do-mac MAC_FOLDER [--ferramenta SOURCE MAC_PATH]... [--programa MAC_PATH]
+//                [--erro MAC_PATH] -- ARGV0 [ARGS...]
+// --programa runs that program of the simulated system root with the arguments given (else
+// ARGV0 is run); --erro appends standard error to that file, opened inside the view.
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <linux/magic.h>
+#include <linux/openat2.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,21 +54,37 @@ struct Ferramenta {
 struct Pedido {
     std::string pastaDoMac;
     std::vector<std::pair<std::string, std::string>> ferramentas;
-    std::vector<char*> programa;
+    std::optional<std::string> programaDoMac;
+    std::optional<std::string> log;
+    std::vector<char*> argumentos;
 };
 
 Pedido lerArgumentos(int argc, char** argv) {
     Pedido pedido;
-    if (argc < 4) recusar("usage: vista-do-mac MAC_FOLDER [--ferramenta SOURCE MAC_PATH]... -- PROGRAM [ARGS...]", 0);
+    if (argc < 4)
+        recusar("usage: vista-do-mac MAC_FOLDER [--ferramenta SOURCE MAC_PATH]... [--programa MAC_PATH] "
+                "[--erro MAC_PATH] -- ARGV0 [ARGS...]",
+                0);
     pedido.pastaDoMac = argv[1];
     int i = 2;
-    for (; i < argc && std::strcmp(argv[i], "--") != 0; i += 3) {
-        if (std::strcmp(argv[i], "--ferramenta") != 0 || i + 2 >= argc) recusar("unknown argument", 0);
-        pedido.ferramentas.emplace_back(argv[i + 1], argv[i + 2]);
+    while (i < argc && std::strcmp(argv[i], "--") != 0) {
+        const std::string opcao = argv[i];
+        if (opcao == "--ferramenta" && i + 2 < argc) {
+            pedido.ferramentas.emplace_back(argv[i + 1], argv[i + 2]);
+            i += 3;
+        } else if (opcao == "--programa" && i + 1 < argc && argv[i + 1][0] == '/') {
+            pedido.programaDoMac = argv[i + 1];
+            i += 2;
+        } else if (opcao == "--erro" && i + 1 < argc) {
+            pedido.log = argv[i + 1];
+            i += 2;
+        } else {
+            recusar("unknown argument", 0);
+        }
     }
     if (i + 1 >= argc) recusar("no program to run", 0);
-    pedido.programa.assign(argv + i + 1, argv + argc);
-    pedido.programa.push_back(nullptr);
+    pedido.argumentos.assign(argv + i + 1, argv + argc);
+    pedido.argumentos.push_back(nullptr);
     return pedido;
 }
 
@@ -157,6 +179,33 @@ void ligarNoMac(int origem, const std::string& caminhoMac, bool pasta) {
         recusar("cannot bind " + caminhoMac);
 }
 
+// A program of the simulated system root outside /Library (which the view shows whole),
+// found as a Mac would: its symbolic links and ".." never lead out of that root, nor into
+// anything mounted inside it.
+int programaDaRaiz(int raiz, const std::string& caminhoMac) {
+    open_how como{};
+    como.flags = O_PATH | O_CLOEXEC;
+    como.resolve = RESOLVE_IN_ROOT | RESOLVE_NO_MAGICLINKS | RESOLVE_NO_XDEV;
+    int fd = int(::syscall(SYS_openat2, raiz, caminhoMac.c_str() + 1, &como, sizeof como));
+    if (fd < 0) recusar("cannot find " + caminhoMac + " in the simulated system root");
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) recusar(caminhoMac + " is not a program", 0);
+    return fd;
+}
+
+// Standard error appended to a file of the view, never through a final symbolic link, and
+// never left waiting on a pipe; a device such as /dev/null will do.
+void erroPara(const std::string& caminho) {
+    int fd = ::open(caminho.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) recusar("cannot open the log " + caminho);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISCHR(info.st_mode)))
+        recusar("the log " + caminho + " is not a file", 0);
+    if (::fcntl(fd, F_SETFL, O_APPEND) != 0 || ::dup2(fd, STDERR_FILENO) < 0)
+        recusar("cannot use the log " + caminho);
+    if (fd != STDERR_FILENO) ::close(fd);
+}
+
 // Root keeps the capabilities that act on files it may write anyway; mounting, devices,
 // tracing, modules and the rest end here, for this process and everything it starts.
 void largarCapacidades() {
@@ -203,6 +252,8 @@ int main(int argc, char** argv) {
             recusar("the stand-in for " + caminhoMac + " is not a program", 0);
         ferramentas.push_back({fd, caminhoMac});
     }
+    if (pedido.programaDoMac && !abaixoDe(*pedido.programaDoMac, "/Library"))
+        ferramentas.push_back({programaDaRaiz(raiz, *pedido.programaDoMac), *pedido.programaDoMac});
     const auto montagens = montagensDaMaquina();
 
     // Scratch space for the overlay lives in memory, mounted on a folder of the simulated Mac
@@ -243,6 +294,8 @@ int main(int argc, char** argv) {
         recusar("the simulated /Library is read-only", 0);
 
     largarCapacidades();
-    ::execve(pedido.programa[0], pedido.programa.data(), environ);
-    recusar(std::string("cannot run ") + pedido.programa[0]);
+    if (pedido.log) erroPara(*pedido.log);
+    const char* programa = pedido.programaDoMac ? pedido.programaDoMac->c_str() : pedido.argumentos[0];
+    ::execve(programa, pedido.argumentos.data(), environ);
+    recusar(std::string("cannot run ") + programa);
 }

@@ -112,7 +112,7 @@ std::optional<std::vector<TrabalhoCarregado>> trabalhos() {
     std::vector<TrabalhoCarregado> resultado;
     for (const auto& item : *lista) {
         auto campos = desserializar(item);
-        if (!campos || campos->size() < 7) return std::nullopt;
+        if (!campos || campos->size() < 8) return std::nullopt;
         const auto& c = *campos;
         TrabalhoCarregado t;
         t.rotulo = c[0];
@@ -122,7 +122,8 @@ std::optional<std::vector<TrabalhoCarregado>> trabalhos() {
         if (!c[4].empty()) t.ultimoStatus = int(std::strtol(c[4].c_str(), nullptr, 10));
         t.execucoes = unsigned(std::strtoul(c[5].c_str(), nullptr, 10));
         t.executando = c[6] == "1";
-        t.argumentos.assign(c.begin() + 7, c.end());
+        t.naoIniciou = c[7];
+        t.argumentos.assign(c.begin() + 8, c.end());
         resultado.push_back(std::move(t));
     }
     return resultado;

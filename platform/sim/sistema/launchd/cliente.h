@@ -29,6 +29,7 @@ struct TrabalhoCarregado {
     std::optional<int> ultimoStatus;       // exit status; negative: the signal that ended it
     unsigned execucoes = 0;
     bool executando = false;
+    std::string naoIniciou;  // why the last run did not start; empty when it did
 };
 // None when launchd is not running.
 std::optional<std::vector<TrabalhoCarregado>> trabalhos();

@@ -13,8 +13,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -24,6 +27,7 @@
 #include "platform/sim/sistema/launchd/confinamento.h"
 #include "platform/sim/sistema/launchd/definicao.h"
 #include "platform/sim/sistema/launchd/protocolo.h"
+#include "platform/sim/sistema/launchd/vista.h"
 
 namespace {
 
@@ -39,8 +43,10 @@ struct Trabalho {
     std::string plist;
     double proxima = nunca;
     pid_t pid = 0;
+    int motivo = -1;  // where the run's view says why the program did not start
     std::optional<double> ultimaExecucao;
     std::optional<int> ultimoStatus;
+    std::string naoIniciou;  // why the last run did not start; empty when it did
     unsigned execucoes = 0;
 };
 
@@ -149,6 +155,7 @@ private:
                 t.ultimoStatus ? std::to_string(*t.ultimoStatus) : "",
                 std::to_string(t.execucoes),
                 t.pid ? "1" : "0",
+                t.naoIniciou,
             };
             campos.insert(campos.end(), t.definicao.argumentos.begin(), t.definicao.argumentos.end());
             lista.push_back(serializar(campos));
@@ -168,35 +175,33 @@ private:
 
     std::string raiz() const { return diretorio_ + "/raiz"; }
 
-    std::string local(const std::string& caminhoMac) const {
-        return raiz() + (caminhoMac.starts_with('/') ? "" : "/") + caminhoMac;
+    void naoIniciado(Trabalho& trabalho, const std::string& motivo) {
+        trabalho.pid = 0;
+        trabalho.ultimoStatus = statusSemPrograma;
+        trabalho.naoIniciou = motivo;
+        std::fprintf(stderr, "aerolume-launchd: %s not started: %s\n", trabalho.definicao.rotulo.c_str(), motivo.c_str());
     }
 
-    // Runs as the simulated root, from the simulated "/", with standard error appended to
-    // the job's StandardErrorPath and standard output discarded. A run that cannot start
-    // counts as a run that failed, as it does for launchd.
+    // Runs as the simulated root in a view of "/" of its own (vista-do-mac), where only the
+    // simulated Mac can be written and the job's log is opened: its program and log cannot
+    // reach the machine whatever their paths have become. Standard output is discarded. A
+    // run that cannot start counts as a run that failed, as it does for launchd.
     void iniciar(Trabalho& trabalho, double agora) {
         trabalho.ultimaExecucao = agora;
         trabalho.proxima = proximaDepois(trabalho, agora);
         ++trabalho.execucoes;
-        // Checked again at every start: a path may have become a symbolic link since the load.
-        if (caminhoQueSai(trabalho.definicao, raiz())) {
-            trabalho.pid = 0;
-            trabalho.ultimoStatus = statusSemPrograma;
-            return;
-        }
+        trabalho.naoIniciou.clear();
+        // Checked again at every start, to refuse early and say which path left.
+        if (auto motivo = caminhoQueSai(trabalho.definicao, raiz())) return naoIniciado(trabalho, *motivo);
 
-        int erro = -1;
-        if (trabalho.definicao.caminhoErro)
-            erro = ::open(local(*trabalho.definicao.caminhoErro).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        int motivo[2];
+        if (::pipe2(motivo, O_CLOEXEC) != 0) return naoIniciado(trabalho, std::string("no pipe: ") + std::strerror(errno));
         posix_spawn_file_actions_t acoes;
         posix_spawn_file_actions_init(&acoes);
         posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&acoes, 1, "/dev/null", O_WRONLY, 0);
-        if (erro >= 0) posix_spawn_file_actions_adddup2(&acoes, erro, 2);
-        else posix_spawn_file_actions_addopen(&acoes, 2, "/dev/null", O_WRONLY, 0);
-        const std::string pastaRaiz = raiz();
-        posix_spawn_file_actions_addchdir_np(&acoes, pastaRaiz.c_str());
+        posix_spawn_file_actions_addopen(&acoes, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&acoes, motivo[1], 3);
         posix_spawnattr_t atributos;
         posix_spawnattr_init(&atributos);
         posix_spawnattr_setflags(&atributos, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
@@ -207,24 +212,41 @@ private:
         sigaddset(&sinais, SIGPIPE);
         posix_spawnattr_setsigdefault(&atributos, &sinais);
 
+        auto comando = comandoNaVista(trabalho.definicao, diretorio_);
         std::vector<char*> argv;
-        for (auto& argumento : trabalho.definicao.argumentos) argv.push_back(argumento.data());
+        for (auto& argumento : comando) argv.push_back(argumento.data());
         argv.push_back(nullptr);
         std::vector<char*> envp;
         for (auto& variavel : ambiente_) envp.push_back(variavel.data());
         envp.push_back(nullptr);
 
         pid_t pid = 0;
-        const std::string programa = local(trabalho.definicao.programa);
-        if (::posix_spawn(&pid, programa.c_str(), &acoes, &atributos, argv.data(), envp.data()) == 0) {
-            trabalho.pid = pid;
-        } else {
-            trabalho.pid = 0;
-            trabalho.ultimoStatus = statusSemPrograma;
-        }
+        const int falhou = ::posix_spawn(&pid, argv[0], &acoes, &atributos, argv.data(), envp.data());
         posix_spawnattr_destroy(&atributos);
         posix_spawn_file_actions_destroy(&acoes);
-        if (erro >= 0) ::close(erro);
+        ::close(motivo[1]);
+        if (falhou) {
+            ::close(motivo[0]);
+            return naoIniciado(trabalho, comando[0] + ": " + std::strerror(falhou));
+        }
+        trabalho.pid = pid;
+        trabalho.motivo = motivo[0];
+        ::fcntl(trabalho.motivo, F_SETFL, O_NONBLOCK);
+    }
+
+    // The view closes its end when the program starts, so whatever it holds once the run has
+    // ended is why the program never started.
+    void terminou(Trabalho& trabalho, int estado) {
+        trabalho.ultimoStatus = statusDe(estado);
+        trabalho.pid = 0;
+        std::string texto;
+        char bloco[512];
+        ssize_t lidos = 0;
+        while (texto.size() < 4096 && (lidos = ::read(trabalho.motivo, bloco, sizeof bloco)) > 0)
+            texto.append(bloco, std::size_t(lidos));
+        ::close(trabalho.motivo);
+        trabalho.motivo = -1;
+        if (!texto.empty()) naoIniciado(trabalho, texto);
     }
 
     static int statusDe(int estado) {
@@ -236,10 +258,7 @@ private:
     void recolherTerminados() {
         for (auto& [rotulo, trabalho] : trabalhos_) {
             int estado = 0;
-            if (trabalho.pid && ::waitpid(trabalho.pid, &estado, WNOHANG) == trabalho.pid) {
-                trabalho.ultimoStatus = statusDe(estado);
-                trabalho.pid = 0;
-            }
+            if (trabalho.pid && ::waitpid(trabalho.pid, &estado, WNOHANG) == trabalho.pid) terminou(trabalho, estado);
         }
     }
 
@@ -248,11 +267,7 @@ private:
         const auto limite = std::chrono::steady_clock::now() + 60s;
         while (trabalho.pid) {
             int estado = 0;
-            if (::waitpid(trabalho.pid, &estado, WNOHANG) == trabalho.pid) {
-                trabalho.ultimoStatus = statusDe(estado);
-                trabalho.pid = 0;
-                return;
-            }
+            if (::waitpid(trabalho.pid, &estado, WNOHANG) == trabalho.pid) return terminou(trabalho, estado);
             if (std::chrono::steady_clock::now() > limite) ::kill(-trabalho.pid, SIGKILL);
             std::this_thread::sleep_for(2ms);
         }

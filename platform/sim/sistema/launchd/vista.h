@@ -1,0 +1,15 @@
+// How the simulated launchd starts a job: through vista-do-mac, in a view of "/" where only
+// the simulated Mac can be written, with the job's own Mac paths and arguments.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/sim/sistema/launchd/definicao.h"
+
+namespace launchd {
+
+// The command that runs the job as the simulated root of the simulated Mac in `pastaDoMac`.
+std::vector<std::string> comandoNaVista(const Definicao& definicao, const std::string& pastaDoMac);
+
+}  // namespace launchd

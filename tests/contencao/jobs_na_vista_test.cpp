@@ -1,0 +1,243 @@
+// launchd starts every job in a view of "/" where only the simulated Mac can be written, and
+// opens the job's log inside that view: a program or log swapped for something of the machine
+// after the path check reaches nothing outside the simulated Mac, and the service still runs
+// on its interval, logging inside the simulated Mac.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/caminhos.h"
+#include "platform/sim/base/simulador.h"
+#include "platform/sim/sistema/launchd/cliente.h"
+#include "platform/sim/sistema/launchd/vista.h"
+#include "service/servico.h"
+#include "tests/apoio/mac_de_teste.h"
+#include "tests/contencao/processo.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path& pasta() { return teste::pastaDoTeste(); }
+
+void escrever(const fs::path& arquivo, const std::string& texto, fs::perms modo = fs::perms(0644)) {
+    fs::create_directories(arquivo.parent_path());
+    std::ofstream(arquivo, std::ios::binary) << texto;
+    fs::permissions(arquivo, modo);
+}
+
+std::string ler(const fs::path& arquivo) {
+    std::ifstream entrada(arquivo, std::ios::binary);
+    std::stringstream texto;
+    texto << entrada.rdbuf();
+    return texto.str();
+}
+
+// Everything in the test folder but the simulated Mac: path, kind and contents.
+std::map<std::string, std::string> retratoFora() {
+    std::map<std::string, std::string> retrato;
+    std::error_code erro;
+    for (fs::recursive_directory_iterator it(pasta(), erro), fim; !erro && it != fim; it.increment(erro)) {
+        if (it->path() == simulador::diretorio()) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        const auto estado = it->symlink_status(erro);
+        retrato[it->path().string()] = std::to_string(int(estado.type())) + ":" +
+                                       (fs::is_regular_file(estado) ? ler(it->path()) : std::string());
+    }
+    return retrato;
+}
+
+// A job of the simulated Mac whose program leaves a mark and a line in its log, and a program
+// and a log of the machine that a job must never reach.
+fs::path programaDeFora() { return pasta() / "fora" / "marca"; }
+fs::path logDeFora() { return pasta() / "fora" / "log-de-fora"; }
+const std::string logDoMac = "/Library/Logs/trabalho.log";
+
+std::string plist(const std::string& programa) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+           "<key>Label</key><string>com.exemplo.trabalho</string>\n"
+           "<key>ProgramArguments</key><array><string>" + programa + "</string><string>arg</string></array>\n"
+           "<key>RunAtLoad</key><true/>\n<key>StartInterval</key><integer>15</integer>\n"
+           "<key>StandardErrorPath</key><string>" + logDoMac + "</string>\n</dict>\n</plist>\n";
+}
+
+launchd::Definicao definicao(const std::string& programa) {
+    launchd::Definicao d;
+    d.rotulo = "com.exemplo.trabalho";
+    d.programa = programa;
+    d.argumentos = {programa, "arg"};
+    d.caminhoErro = logDoMac;
+    return d;
+}
+
+class JobsNaVista : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(teste::rodar({AEROLUME_SIM, "reset"}).status, 0);
+        std::error_code erro;
+        fs::remove_all(pasta() / "fora", erro);
+        fs::remove(simulador::diretorio() / "marca", erro);
+        for (const auto& programa : {caminhos::local("/usr/local/bin/marca"), caminhos::local("/Library/marca")})
+            escrever(programa, "#!/bin/sh\necho \"no Mac $@\" >&2\ntouch \"$AEROLUME_SIM_DIR/marca\"\n", fs::perms(0755));
+        escrever(programaDeFora(),
+                 "#!/bin/sh\necho \"de fora $@\" >&2\ntouch '" + (pasta() / "fora" / "marca-de-fora").string() + "'\n",
+                 fs::perms(0755));
+        escrever(logDeFora(), "da maquina\n");
+        escrever(caminhos::local(logDoMac), "");
+    }
+    void TearDown() override {
+        launchd::encerrar();
+        for (const auto& alvo : montagens_) ::umount2(alvo.c_str(), MNT_DETACH | UMOUNT_NOFOLLOW);
+    }
+
+    // Covers a path of the simulated Mac with a file of the machine: no symbolic link for a
+    // path check to see, and launchd's mount namespace is this process's.
+    void cobrir(const std::string& caminhoMac, const fs::path& daMaquina) {
+        const fs::path alvo = caminhos::local(caminhoMac);
+        ASSERT_EQ(::mount(daMaquina.c_str(), alvo.c_str(), nullptr, MS_BIND, nullptr), 0) << alvo;
+        montagens_.push_back(alvo);
+    }
+
+    std::vector<fs::path> montagens_;
+};
+
+// The start itself, as launchd makes it, with the path check left out: what a swap between
+// that check and the start would meet.
+struct Troca {
+    const char* caso;
+    std::string programa;
+    std::function<void()> trocar;
+    const char* motivo;  // why the run is refused; none when the machine's program runs read-only
+};
+
+void PrintTo(const Troca& t, std::ostream* saida) { *saida << t.caso; }
+
+const Troca trocas[] = {
+    {"ProgramaForaDeLibraryLigadoAUmDaMaquina", "/usr/local/bin/marca",
+     [] {
+         fs::remove(caminhos::local("/usr/local/bin/marca"));
+         fs::create_symlink(programaDeFora(), caminhos::local("/usr/local/bin/marca"));
+     },
+     "cannot find /usr/local/bin/marca in the simulated system root"},
+    {"ProgramaEmLibraryLigadoAUmDaMaquina", "/Library/marca",
+     [] {
+         fs::remove(caminhos::local("/Library/marca"));
+         fs::create_symlink(programaDeFora(), caminhos::local("/Library/marca"));
+     },
+     nullptr},
+    {"LogLigadoAUmArquivoDaMaquina", "/usr/local/bin/marca",
+     [] {
+         fs::remove(caminhos::local(logDoMac));
+         fs::create_symlink(logDeFora(), caminhos::local(logDoMac));
+     },
+     "cannot open the log /Library/Logs/trabalho.log"},
+    {"LogNumaPastaLigadaAUmaDaMaquina", "/usr/local/bin/marca",
+     [] {
+         fs::remove_all(caminhos::local("/Library/Logs"));
+         fs::create_directory_symlink(logDeFora().parent_path(), caminhos::local("/Library/Logs"));
+     },
+     "cannot open the log /Library/Logs/trabalho.log"},
+};
+
+class TrocaDepoisDaVerificacao : public JobsNaVista, public testing::WithParamInterface<Troca> {};
+
+TEST_P(TrocaDepoisDaVerificacao, NadaForaDoMacEMudado) {
+    GetParam().trocar();
+    const auto antes = retratoFora();
+    // The view says why it refused on descriptor 3, here joined to the output.
+    std::vector<std::string> comando = {"/bin/sh", "-c", "exec \"$@\" 3>&2", "sh"};
+    for (auto& parte : launchd::comandoNaVista(definicao(GetParam().programa), simulador::diretorio()))
+        comando.push_back(std::move(parte));
+    auto execucao = teste::rodar(comando);
+    ASSERT_TRUE(execucao.terminou);
+    EXPECT_EQ(retratoFora(), antes) << execucao.saida;
+    if (GetParam().motivo) {
+        EXPECT_EQ(execucao.status, 126) << execucao.saida;
+        EXPECT_NE(execucao.saida.find(GetParam().motivo), std::string::npos) << execucao.saida;
+        EXPECT_FALSE(fs::exists(simulador::diretorio() / "marca"));
+    } else {
+        // The machine's program ran in the view, with its line in the simulated Mac's log.
+        EXPECT_NE(ler(caminhos::local(logDoMac)).find("de fora arg"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, TrocaDepoisDaVerificacao, testing::ValuesIn(trocas),
+                         [](const auto& info) { return std::string(info.param.caso); });
+
+// launchd itself, with paths its check passes but that now lead to the machine.
+TEST_F(JobsNaVista, ProgramaCobertoPorUmDaMaquinaNaoRodaELaunchdDizPorque) {
+    escrever(caminhos::local("/Library/LaunchDaemons/trabalho.plist"), plist("/usr/local/bin/marca"));
+    ASSERT_EQ(teste::rodar({AEROLUME_SIM, "boot"}).status, 0);
+    ASSERT_TRUE(launchd::executarVencidos());
+    cobrir("/usr/local/bin/marca", programaDeFora());
+    const auto antes = retratoFora();
+
+    EXPECT_EQ(launchd::executarAgora("com.exemplo.trabalho"), std::nullopt);
+    EXPECT_EQ(retratoFora(), antes);
+    auto trabalho = launchd::trabalho("com.exemplo.trabalho");
+    ASSERT_TRUE(trabalho.has_value());
+    EXPECT_EQ(trabalho->execucoes, 2u);
+    EXPECT_EQ(trabalho->ultimoStatus, 78);
+    EXPECT_NE(trabalho->naoIniciou.find("/usr/local/bin/marca"), std::string::npos) << trabalho->naoIniciou;
+    auto estado = teste::rodar({AEROLUME_SIM, "status"});
+    EXPECT_NE(estado.saida.find("not started: cannot find /usr/local/bin/marca"), std::string::npos) << estado.saida;
+
+    // The next run that can start clears the reason.
+    ::umount2(caminhos::local("/usr/local/bin/marca").c_str(), MNT_DETACH);
+    montagens_.clear();
+    EXPECT_EQ(launchd::executarAgora("com.exemplo.trabalho"), std::nullopt);
+    trabalho = launchd::trabalho("com.exemplo.trabalho");
+    ASSERT_TRUE(trabalho.has_value());
+    EXPECT_EQ(trabalho->ultimoStatus, 0);
+    EXPECT_EQ(trabalho->naoIniciou, "");
+}
+
+TEST_F(JobsNaVista, LogCobertoPorUmArquivoDaMaquinaNaoOAlcanca) {
+    escrever(caminhos::local("/Library/LaunchDaemons/trabalho.plist"), plist("/usr/local/bin/marca"));
+    ASSERT_EQ(teste::rodar({AEROLUME_SIM, "boot"}).status, 0);
+    ASSERT_TRUE(launchd::executarVencidos());
+    cobrir(logDoMac, logDeFora());
+
+    EXPECT_EQ(launchd::executarAgora("com.exemplo.trabalho"), std::nullopt);
+    auto trabalho = launchd::trabalho("com.exemplo.trabalho");
+    ASSERT_TRUE(trabalho.has_value());
+    EXPECT_EQ(trabalho->ultimoStatus, 0) << trabalho->naoIniciou;
+    EXPECT_EQ(ler(logDeFora()), "da maquina\n");
+    // The view opened the simulated Mac's own file under the cover: both runs wrote there.
+    ::umount2(caminhos::local(logDoMac).c_str(), MNT_DETACH);
+    montagens_.clear();
+    EXPECT_EQ(ler(caminhos::local(logDoMac)), "no Mac arg\nno Mac arg\n");
+}
+
+// The installed service: at load and every 15 simulated seconds, as the simulated root, its
+// log inside the simulated Mac.
+TEST_F(JobsNaVista, OServicoRodaACada15SegundosELogaNoMac) {
+    const fs::path programa = caminhos::local(Servico::binario);
+    fs::create_directories(programa.parent_path());
+    fs::copy_file(AEROLUME_PROGRAMA, programa);
+    escrever(caminhos::local(Servico::plist), Servico::plistXML(1500));
+    ASSERT_EQ(teste::rodar({AEROLUME_SIM, "boot"}).status, 0);
+    ASSERT_TRUE(launchd::executarVencidos());
+
+    for (unsigned execucoes : {1u, 2u, 3u}) {
+        auto servico = launchd::trabalho(std::string(Servico::rotulo));
+        ASSERT_TRUE(servico.has_value());
+        EXPECT_EQ(servico->execucoes, execucoes);
+        EXPECT_EQ(servico->ultimoStatus, 0) << servico->naoIniciou;
+        ASSERT_EQ(teste::rodar({AEROLUME_SIM, "advance", "15"}).status, 0);
+        ASSERT_TRUE(launchd::executarVencidos());
+    }
+    EXPECT_NE(ler(caminhos::local(Servico::log)).find("fan minimum raised to 1500 RPM"), std::string::npos)
+        << ler(caminhos::local(Servico::log));
+}
+
+}  // namespace
