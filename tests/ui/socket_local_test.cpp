@@ -2,6 +2,7 @@
 // the socket file removed only while it is still this instance's, the one-line request,
 // and descriptors that neither block the event loop nor leak into started programs.
 #include <QSignalSpy>
+#include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 #include "tests/apoio/mac_de_teste.h"
 #include "tests/ui/apoio_ui.h"
@@ -90,6 +92,28 @@ TEST_F(SocketLocal, SoRemoveOSocketQueAindaESeu) {
         EXPECT_EQ(EscutaUnica(caminho).assumir(), EscutaUnica::Posse::entregue);
     }
     EXPECT_FALSE(fs::exists(caminho));
+}
+
+// A process of this user that listens but never accepts, its queue full: a launch waits for
+// it a bounded time, then takes the name over, instead of hanging.
+TEST_F(SocketLocal, FilaCheiaNaoPrendeOLancamento) {
+    const fs::path caminho = raiz / "aerolume-parado";
+    sockaddr_un endereco{};
+    endereco.sun_family = AF_UNIX;
+    caminho.string().copy(endereco.sun_path, sizeof endereco.sun_path - 1);
+    const Descritor parado(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    ASSERT_EQ(::bind(parado.valor(), reinterpret_cast<const sockaddr*>(&endereco), sizeof endereco), 0);
+    ASSERT_EQ(::listen(parado.valor(), 0), 0);
+    std::vector<Descritor> naFila;
+    for (;;) {
+        naFila.emplace_back(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        if (::connect(naFila.back().valor(), reinterpret_cast<const sockaddr*>(&endereco), sizeof endereco) != 0) break;
+        ASSERT_LT(naFila.size(), 100u);
+    }
+    ASSERT_EQ(errno, EAGAIN) << "the queue is full";
+
+    EscutaUnica escuta(caminho.string());
+    EXPECT_EQ(escuta.assumir(), EscutaUnica::Posse::escutando);
 }
 
 // The listening socket and every connection it hands out: never blocking the event loop,
