@@ -62,12 +62,13 @@ void InstanciaUnica::atender() {
     while (Descritor descritor = escuta_.aceitar()) ouvir(std::move(descritor));
 }
 
-// The connection lives as long as the notifier watching it: its descriptor is closed with
-// the notifier's connection, after the notifier has stopped watching it.
+// The connection lives as long as the notifier watching it, a child of this object: the
+// notifier's own connection holds it, so its descriptor is closed only after the notifier
+// has stopped watching it.
 void InstanciaUnica::ouvir(Descritor descritor) {
     auto conexao = std::make_shared<Conexao>(std::move(descritor));
     auto* aviso = new QSocketNotifier(conexao->descritor(), QSocketNotifier::Read, this);
-    connect(aviso, &QSocketNotifier::activated, this, [this, aviso, conexao] {
+    connect(aviso, &QSocketNotifier::activated, aviso, [this, aviso, conexao] {
         const Conexao::Pedido pedido = conexao->ler();
         if (pedido == Conexao::Pedido::incompleto) return;
         aviso->setEnabled(false);
