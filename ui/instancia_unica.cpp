@@ -3,9 +3,9 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLocalSocket>
-#include <sys/socket.h>
+#include <QSocketNotifier>
 #include <unistd.h>
 
 #include "ui/app.h"
@@ -14,29 +14,10 @@
 
 namespace {
 
-constexpr int esperaMs = 1000;
-const QByteArray pedidoReabrir = "reabrir\n";
-
-// Whoever is at the other end of a connected local socket must be this user.
-bool doMesmoUsuario(qintptr descritor) {
-    ucred credenciais{};
-    socklen_t tamanho = sizeof credenciais;
-    return descritor >= 0 &&
-           ::getsockopt(static_cast<int>(descritor), SOL_SOCKET, SO_PEERCRED, &credenciais, &tamanho) == 0 &&
-           credenciais.uid == ::getuid();
-}
-
-// A running instance of this user accepts at once; a socket file that nobody accepts on
-// was left by an instance that crashed, and one that another user answers on is not ours.
-bool pedirReabertura(const QString& nome) {
-    QLocalSocket socket;
-    socket.connectToServer(nome);
-    if (!socket.waitForConnected(esperaMs)) return false;
-    if (!doMesmoUsuario(socket.socketDescriptor())) return false;
-    socket.write(pedidoReabrir);
-    socket.waitForBytesWritten(esperaMs);
-    socket.disconnectFromServer();
-    return true;
+std::string caminhoDoSocket(const QString& nome) {
+    if (nome.isEmpty()) return {};
+    const QString caminho = nome.startsWith('/') ? nome : QDir::cleanPath(QDir::tempPath()) + '/' + nome;
+    return QFile::encodeName(caminho).toStdString();
 }
 
 }  // namespace
@@ -58,21 +39,17 @@ QString InstanciaUnica::nomePadrao() {
     return pastaDoUsuario + "/aerolume-" + QString::number(getuid()) + "-" + QString::fromLatin1(resumo);
 }
 
-// No socket options: with them Qt makes the socket elsewhere and renames it over the
-// path, replacing a running instance's instead of finding it.
-InstanciaUnica::InstanciaUnica(QString nome) : nome_(std::move(nome)) {
-    connect(&servidor_, &QLocalServer::newConnection, this, &InstanciaUnica::atender);
-}
+InstanciaUnica::InstanciaUnica(QString nome) : escuta_(caminhoDoSocket(nome)) {}
 
-// Listening first decides a race of two launches: the second finds the name taken and
-// reaches the first. Where no socket can be made at all, the application still runs.
+InstanciaUnica::~InstanciaUnica() = default;
+
+// Where no socket can be made at all, the application still runs.
 bool InstanciaUnica::assumir() {
-    if (nome_.isEmpty()) return true;
-    if (servidor_.listen(nome_)) return true;
-    if (servidor_.serverError() != QAbstractSocket::AddressInUseError) return true;
-    if (pedirReabertura(nome_)) return false;
-    QLocalServer::removeServer(nome_);
-    servidor_.listen(nome_);
+    if (escuta_.assumir() == EscutaUnica::Posse::entregue) return false;
+    if (escuta_.descritor() >= 0) {
+        aviso_ = std::make_unique<QSocketNotifier>(escuta_.descritor(), QSocketNotifier::Read);
+        connect(aviso_.get(), &QSocketNotifier::activated, this, &InstanciaUnica::atender);
+    }
     return true;
 }
 
@@ -82,17 +59,20 @@ void InstanciaUnica::reabrirEm(App& app) {
 }
 
 void InstanciaUnica::atender() {
-    while (QLocalSocket* socket = servidor_.nextPendingConnection()) {
-        if (!doMesmoUsuario(socket->socketDescriptor())) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine()) return;
-            if (socket->readLine() == pedidoReabrir) emit reabrirPedido();
-            socket->disconnectFromServer();
-        });
-    }
+    while (Descritor descritor = escuta_.aceitar()) ouvir(std::move(descritor));
+}
+
+// The connection lives as long as the notifier watching it, a child of this object: the
+// notifier's own connection holds it, so its descriptor is closed only after the notifier
+// has stopped watching it.
+void InstanciaUnica::ouvir(Descritor descritor) {
+    auto conexao = std::make_shared<Conexao>(std::move(descritor));
+    auto* aviso = new QSocketNotifier(conexao->descritor(), QSocketNotifier::Read, this);
+    connect(aviso, &QSocketNotifier::activated, aviso, [this, aviso, conexao] {
+        const Conexao::Pedido pedido = conexao->ler();
+        if (pedido == Conexao::Pedido::incompleto) return;
+        aviso->setEnabled(false);
+        aviso->deleteLater();
+        if (pedido == Conexao::Pedido::reabrir) emit reabrirPedido();
+    });
 }

@@ -1,15 +1,19 @@
 // One running application per user and simulated Mac, as on the Mac, where launching a
 // running application reopens it instead. A later launch hands over to the running one
-// through a local socket and ends. Only this user's processes take part: a socket that
-// another user answers on is replaced, and their requests are ignored. The socket is
-// removed when the object goes, so the event loop must end normally (see fim_por_sinal.h).
+// through a Unix-domain socket (socket_local.h), watched in the event loop, and ends. Only
+// this user's processes take part: a socket that another user answers on is replaced, and
+// their requests are ignored. The socket is removed when the object goes, so the event loop
+// must end normally (see fim_por_sinal.h).
 #pragma once
 
-#include <QLocalServer>
 #include <QObject>
 #include <QString>
+#include <memory>
+
+#include "ui/socket_local.h"
 
 class App;
+class QSocketNotifier;
 
 class InstanciaUnica : public QObject {
     Q_OBJECT
@@ -18,7 +22,9 @@ public:
     // this user has no private folder for it.
     static QString nomePadrao();
 
+    // A name without a folder is taken in the temporary folder.
     explicit InstanciaUnica(QString nome = nomePadrao());
+    ~InstanciaUnica() override;
 
     // True when no other instance answers: this one now answers later launches. False when
     // one does: it has been asked to reopen, and this process has nothing more to do.
@@ -32,7 +38,9 @@ signals:
 
 private:
     void atender();
+    void ouvir(Descritor descritor);
 
-    QString nome_;
-    QLocalServer servidor_;
+    EscutaUnica escuta_;
+    // Declared after the socket it watches, so that it goes first.
+    std::unique_ptr<QSocketNotifier> aviso_;
 };
