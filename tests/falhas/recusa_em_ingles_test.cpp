@@ -21,21 +21,15 @@ TEST_F(RecusaEmIngles, FolhaDeFalhaComARecusaDoMacEmIngles) {
     setenv("AEROLUME_LANG", "en", 1);  // before the first text decides the language
     bundle::definirPrincipal(AEROLUME_BUNDLE);
     ASSERT_TRUE(sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::negar));
-    App app([] { return std::optional<FanReading>(FanReading(2150, 1200, 6000, 50.0)); });
-    app.montarMenu();
-    app.montarJanela();
-    app.montarBarra();
-    app.ajustarAltura();
-    app.atualizarServico();
-    app.janela->show();
+    auto app = teste_ui::janelaAberta();
 
-    ASSERT_EQ(app.bAplicar->text(), "Turn on");
-    app.bAplicar->click();
+    ASSERT_EQ(app->bAplicar->text(), "Turn on");
+    app->bAplicar->click();
     Folha* folha = nullptr;
-    ASSERT_TRUE(teste_ui::esperarAte([&] { return (folha = Folha::aberta(app.janela)) != nullptr; }, 60000));
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return (folha = Folha::aberta(app->janela)) != nullptr; }, 60000));
     EXPECT_EQ(folha->mensagem(), "That didn't work");
     EXPECT_EQ(folha->informativo(), "The administrator user name or password was incorrect.");
-    ASSERT_TRUE(teste_ui::esperarAte([&] { return !app.ocupado; }, 60000));
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return !app->ocupado; }, 60000));
 }
 
 }  // namespace

@@ -38,13 +38,7 @@ protected:
     AnelDeFoco() {
         bundle::definirPrincipal(teste::pastaDoTeste() / "Aerolume.app");
         teste_ui::sistemaComoVeio();
-        app = std::make_unique<App>([] { return std::optional<FanReading>(FanReading(2150, 1200, 6000, 50.0)); });
-        app->montarMenu();
-        app->montarJanela();
-        app->montarBarra();
-        app->ajustarAltura();
-        app->atualizarServico();
-        app->janela->show();
+        app = teste_ui::janelaAberta();
         app->janela->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(app->janela));
     }

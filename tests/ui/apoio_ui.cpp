@@ -10,6 +10,7 @@
 #include "platform/sim/sistema/estado.h"
 #include "platform/sim/sistema/launchd/cliente.h"
 #include "sensing/fan.h"
+#include "ui/janela.h"
 
 namespace teste_ui {
 
@@ -35,6 +36,17 @@ bool esperarAte(const std::function<bool()>& condicao, int ms) {
         QThread::msleep(2);
     }
     return true;
+}
+
+std::unique_ptr<App> janelaAberta() {
+    auto app = std::make_unique<App>([] { return std::optional<FanReading>(FanReading(2150, 1200, 6000, 50.0)); });
+    app->montarMenu();
+    app->montarJanela();
+    app->montarBarra();
+    app->ajustarAltura();
+    app->atualizarServico();
+    app->janela->show();
+    return app;
 }
 
 void sistemaComoVeio() {

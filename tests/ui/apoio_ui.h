@@ -8,6 +8,7 @@
 #include <memory>
 #include <ostream>
 
+#include "ui/app.h"
 #include "ui/entrega_principal.h"
 
 // Failures show texts as text.
@@ -23,6 +24,10 @@ bool esperarAte(const std::function<bool()>& condicao, int ms = 10000);
 // The simulated Mac's system as it comes: no service installed or loaded, the
 // administrator dialog asking, every tool working. Tests that share a process start here.
 void sistemaComoVeio();
+
+// The window as launched, without the timer: menu, window, status item, height and the
+// installed service's texts, shown. Every reading finds fan 0 at 2,150 of 6,000 RPM at 50 °C.
+std::unique_ptr<App> janelaAberta();
 
 // Delivers to the main thread through Qt for the life of the test, and lets every
 // reading already queued finish before the test's objects go away.

@@ -46,13 +46,7 @@ protected:
         // No service program in this bundle: an Apply fails at once, before any dialog.
         bundle::definirPrincipal(teste::pastaDoTeste() / "Aerolume.app");
         teste_ui::sistemaComoVeio();
-        app = std::make_unique<App>([] { return std::optional<FanReading>(FanReading(2150, 1200, 6000, 50.0)); });
-        app->montarMenu();
-        app->montarJanela();
-        app->montarBarra();
-        app->ajustarAltura();
-        app->atualizarServico();
-        app->janela->show();
+        app = teste_ui::janelaAberta();
     }
 
     ~Folhas() override { teste_ui::esperarAte([&] { return !app->ocupado; }, 60000); }

@@ -60,13 +60,7 @@ protected:
 
 TEST_P(MaximoDoSliderNaAcao, RotuloPromptEListaTemOMesmoNumero) {
     const CasoMaximo& caso = GetParam();
-    app = std::make_unique<App>([] { return std::optional<FanReading>(FanReading(2150, 1200, 6000, 50.0)); });
-    app->montarMenu();
-    app->montarJanela();
-    app->montarBarra();
-    app->ajustarAltura();
-    app->atualizarServico();
-    app->janela->show();
+    app = teste_ui::janelaAberta();
     app->mostrar(FanReading(2150, 1200, 6000, 50.0));
     if (caso.marcaAntes >= 0) app->slider->moverPara(caso.marcaAntes);
 

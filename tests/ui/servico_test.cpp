@@ -66,13 +66,7 @@ protected:
 
     // The window as launched, without the timer.
     void abrir() {
-        app = std::make_unique<App>([] { return std::optional<FanReading>(FanReading(2150, 1200, 6000, 50.0)); });
-        app->montarMenu();
-        app->montarJanela();
-        app->montarBarra();
-        app->ajustarAltura();
-        app->atualizarServico();
-        app->janela->show();
+        app = teste_ui::janelaAberta();
     }
 
     Folha* alerta(const char* nome) {
