@@ -66,7 +66,9 @@ void App::montarJanela() {
     janela = new Janela;
     janela->setObjectName("janela");
     janela->setWindowTitle("Aerolume");
-    janela->setWindowIcon(QIcon(QPixmap::fromImage(iconeDoAplicativo(128))));
+    // The icon the window system shows for the window (task switchers, docks) is the largest
+    // drawing made at launch and appears nowhere inside the window.
+    janela->aposPrimeiroQuadro([j = janela] { j->setWindowIcon(QIcon(QPixmap::fromImage(iconeDoAplicativo(128)))); });
     janela->setFixedSize(larguraConteudo, alturaInicial);
 
     // RPM row: the caption sits on the baseline of the big figure. Both labels hug the

@@ -34,6 +34,10 @@ public:
     // Takes the main menu into the title strip, to the right of the three buttons.
     void colocarMenus(QMenuBar* barra);
 
+    // Work that nothing inside the window shows, left until its first frame is on screen
+    // so that the window appears sooner; it runs once, from the event loop.
+    void aposPrimeiroQuadro(std::function<void()> acao) { aposPrimeiroQuadro_ = std::move(acao); }
+
 protected:
     bool event(QEvent* evento) override;
     void paintEvent(QPaintEvent* evento) override;
@@ -41,6 +45,7 @@ protected:
 
 private:
     std::function<void()> aoMudarConteudo_;
+    std::function<void()> aposPrimeiroQuadro_;
     QPointer<QPropertyAnimation> animacao_;
 };
 
