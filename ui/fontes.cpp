@@ -57,11 +57,14 @@ QFont montar(const Face& face, double tamanho, QFont::Weight peso) {
 // The first preferred family that is installed and that the font system really draws
 // with (and, when asked, whose digits are all equally wide). Chosen from the database's
 // names rather than by asking the matcher, which would load every candidate's files.
+// The sample is in a size and weight the window draws anyway (its 13-point text, its
+// 13-point semibold figures), so that checking a face loads no font engine of its own.
 Face escolher(bool exigirDigitosIguais) {
+    const QFont::Weight pesoDaAmostra = exigirDigitosIguais ? QFont::DemiBold : QFont::Normal;
     for (const QString& familia : familiasPreferidas) {
         const std::optional<Face> face = instalada(familia);
         if (!face) continue;
-        const QFont amostra = montar(*face, 13, QFont::Normal);
+        const QFont amostra = montar(*face, 13, pesoDaAmostra);
         if (QFontInfo(amostra).family() != face->nome) continue;
         if (exigirDigitosIguais && !digitosIguais(amostra)) continue;
         return *face;
