@@ -1,16 +1,14 @@
 // A reading runs every 2 seconds for as long as the application is open, and the service
 // program's every run opens the simulated SMC: both should cost little.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
+#include "bench/apoio/mac_de_benchmark.h"
 #include "platform/sim/smc/smc_simulado.h"
 #include "sensing/fan.h"
 #include "smc/smc.h"
 
-namespace fs = std::filesystem;
 namespace sim = simulador::smc;
 
 namespace {
@@ -57,16 +55,11 @@ BENCHMARK(MaquinaNova);
 
 // A simulated Mac of its own, deleted afterwards.
 int main(int argc, char** argv) {
-    std::string pasta = (fs::temp_directory_path() / "aerolume-bench-XXXXXX").string();
-    if (!mkdtemp(pasta.data())) return 1;
-    setenv("AEROLUME_SIM_DIR", pasta.c_str(), 1);
-    if (!Fan::leitura()) return 1;
+    const MacDeBenchmark mac;
+    if (!mac.pronto() || !Fan::leitura()) return 1;
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-
-    std::error_code erro;
-    fs::remove_all(pasta, erro);
     return 0;
 }

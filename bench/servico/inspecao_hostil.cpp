@@ -1,6 +1,7 @@
 // Inspection of property lists made to crash, hang or balloon the reader, on the main
 // thread's path: each must cost no more than a few milliseconds. Beside them, the largest
 // lists that still read, to show what the limits let through.
+#include "bench/apoio/mac_de_benchmark.h"
 #include "platform/caminhos.h"
 #include "service/servico.h"
 #include "tests/apoio/lista_binaria.h"
@@ -85,15 +86,11 @@ BENCHMARK(LegivelXmlLargo)->Unit(benchmark::kMicrosecond);
 
 // A simulated Mac of its own, with only the current list's path in use.
 int main(int argc, char** argv) {
-    std::string modelo = (fs::temp_directory_path() / "aerolume-bench-XXXXXX").string();
-    if (!mkdtemp(modelo.data())) return 1;
-    setenv("AEROLUME_SIM_DIR", modelo.c_str(), 1);
+    const MacDeBenchmark mac;
+    if (!mac.pronto()) return 1;
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-
-    std::error_code erro;
-    fs::remove_all(modelo, erro);
     return 0;
 }

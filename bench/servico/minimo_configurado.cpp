@@ -1,5 +1,6 @@
 // The inspection runs on the main thread on every movement of the minimum slider and
 // reads the property lists from disk each time, uncached.
+#include "bench/apoio/mac_de_benchmark.h"
 #include "platform/caminhos.h"
 #include "service/servico.h"
 
@@ -34,17 +35,13 @@ BENCHMARK(TemTampaListaAtual);
 
 // A simulated Mac of its own, with the current list as installation writes it.
 int main(int argc, char** argv) {
-    std::string modelo = (fs::temp_directory_path() / "aerolume-bench-XXXXXX").string();
-    if (!mkdtemp(modelo.data())) return 1;
-    setenv("AEROLUME_SIM_DIR", modelo.c_str(), 1);
+    const MacDeBenchmark mac;
+    if (!mac.pronto()) return 1;
     escrever(Servico::plist, Servico::plistXML(1500));
     if (Servico::minimoConfigurado() != 1500) return 1;
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-
-    std::error_code erro;
-    fs::remove_all(modelo, erro);
     return 0;
 }

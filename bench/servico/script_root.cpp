@@ -1,16 +1,14 @@
 // One administrator script run on the simulated Mac: the cost of giving the shell its view of
 // the Mac's paths, then the cost of a script shaped like the installation's middle lines.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 #include <variant>
 
+#include "bench/apoio/mac_de_benchmark.h"
 #include "platform/sim/sistema/execucao.h"
 #include "platform/sim/sistema/launchd/cliente.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -42,16 +40,13 @@ BENCHMARK(ScriptDeInstalacao)->Unit(benchmark::kMillisecond);
 
 // A simulated Mac of its own, removed afterwards with its launchd.
 int main(int argc, char** argv) {
-    std::string modelo = (fs::temp_directory_path() / "aerolume-bench-XXXXXX").string();
-    if (!mkdtemp(modelo.data())) return 1;
-    setenv("AEROLUME_SIM_DIR", modelo.c_str(), 1);
+    const MacDeBenchmark mac;
+    if (!mac.pronto()) return 1;
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     launchd::encerrar();
-    std::error_code erro;
-    fs::remove_all(modelo, erro);
     return 0;
 }
