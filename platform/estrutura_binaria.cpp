@@ -16,9 +16,7 @@ namespace {
 constexpr std::size_t tamanhoCabecalho = 8;
 constexpr std::size_t tamanhoTrailer = 32;
 
-bool larguraAceita(std::uint64_t largura) {
-    return largura == 1 || largura == 2 || largura == 4 || largura == 8;
-}
+bool larguraAceita(std::uint64_t largura) { return largura == 1 || largura == 2 || largura == 4 || largura == 8; }
 
 std::uint64_t inteiroGrande(const unsigned char* bytes, std::size_t largura) {
     std::uint64_t valor = 0;

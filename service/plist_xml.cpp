@@ -5,7 +5,8 @@ namespace Servico {
 std::string plistXML(std::int64_t minimo) {
     std::string texto;
     texto += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    texto += "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n";
+    texto +=
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n";
     texto += "<plist version=\"1.0\">\n";
     texto += "<dict>\n";
     texto += "\t<key>Label</key>\n";

@@ -101,7 +101,7 @@ bool smc_key_info(const char* key, uint32_t* size, char* type) {
 }
 
 bool smc_read_bytes(const char* key, uint32_t size, uint8_t* out) {
-    if (size == 0 || size > sizeof ((smc_record*)0)->bytes) return false;
+    if (size == 0 || size > sizeof((smc_record*)0)->bytes) return false;
     smc_record entrada, saida;
     preparar(&entrada, &saida, empacotar(key), size, comando_ler);
     if (!smc_call(&entrada, &saida)) return false;
@@ -110,7 +110,7 @@ bool smc_read_bytes(const char* key, uint32_t size, uint8_t* out) {
 }
 
 bool smc_write_bytes(const char* key, uint32_t size, const uint8_t* data) {
-    if (size == 0 || size > sizeof ((smc_record*)0)->bytes) return false;
+    if (size == 0 || size > sizeof((smc_record*)0)->bytes) return false;
     smc_record entrada, saida;
     preparar(&entrada, &saida, empacotar(key), size, comando_escrever);
     memcpy(entrada.bytes, data, size);

@@ -60,27 +60,26 @@ public:
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override {
         switch (evento->type()) {
-        case QEvent::FocusIn: {
-            if (objeto != controle_) break;
-            const Qt::FocusReason motivo = static_cast<QFocusEvent*>(evento)->reason();
-            if (motivo == Qt::TabFocusReason || motivo == Qt::BacktabFocusReason)
-                peloTeclado_ = true;
-            else if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason)
-                peloTeclado_ = false;
-            acompanhar();
-            break;
-        }
-        case QEvent::FocusOut:
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::Show:
-        case QEvent::Hide:
-        case QEvent::EnabledChange:
-        case QEvent::ParentChange:
-            if (objeto == controle_ || anel_) acompanhar();
-            break;
-        default:
-            break;
+            case QEvent::FocusIn: {
+                if (objeto != controle_) break;
+                const Qt::FocusReason motivo = static_cast<QFocusEvent*>(evento)->reason();
+                if (motivo == Qt::TabFocusReason || motivo == Qt::BacktabFocusReason)
+                    peloTeclado_ = true;
+                else if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason)
+                    peloTeclado_ = false;
+                acompanhar();
+                break;
+            }
+            case QEvent::FocusOut:
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::Show:
+            case QEvent::Hide:
+            case QEvent::EnabledChange:
+            case QEvent::ParentChange:
+                if (objeto == controle_ || anel_) acompanhar();
+                break;
+            default: break;
         }
         return false;
     }

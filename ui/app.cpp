@@ -54,9 +54,9 @@ App::~App() {
     if (janela) {
         delete janela;
     } else {
-        for (QWidget* vista : std::initializer_list<QWidget*>{rpmGrande, rpmLegenda, medidor, cMin, cMax, cTemp, ponto,
-                                                               status, statusDet, slider, sliderValor, bAplicar,
-                                                               bDesativar})
+        for (QWidget* vista :
+             std::initializer_list<QWidget*>{rpmGrande, rpmLegenda, medidor, cMin, cMax, cTemp, ponto, status,
+                                             statusDet, slider, sliderValor, bAplicar, bDesativar})
             delete vista;
     }
     delete menuPrincipal_.data();

@@ -43,9 +43,9 @@ QWidget* linhaCabecalho() {
     auto* titulos = new QVBoxLayout;
     titulos->setSpacing(2);
     titulos->addWidget(rotulo("Aerolume", 22, QFont::Bold), 0, Qt::AlignLeft);
-    titulos->addWidget(rotulo("Ventoinha sempre no mínimo que você escolher", 12, QFont::Normal,
-                              CorSistema::rotuloSecundario),
-                       0, Qt::AlignLeft);
+    titulos->addWidget(
+        rotulo("Ventoinha sempre no mínimo que você escolher", 12, QFont::Normal, CorSistema::rotuloSecundario), 0,
+        Qt::AlignLeft);
 
     auto* disposicao = new QHBoxLayout;
     disposicao->setSpacing(12);

@@ -45,15 +45,17 @@ void App::atualizarServico() {
         ponto->definirCor(CorSistema::verde);
         status->setText(texto(L("Serviço ativo — mínimo de %@ RPM", rpmTexto(static_cast<double>(*minimo)))));
         if (Servico::soAntigo())
-            statusDet->setText(texto(
-                L("Ainda é a versão antiga (tide-wind). Clique em Aplicar para trocar pelo serviço aerolume.")));
+            statusDet->setText(
+                texto(L("Ainda é a versão antiga (tide-wind). Clique em Aplicar para trocar pelo serviço aerolume.")));
         else if (Servico::temTampa())
-            statusDet->setText(texto(L("Confere a cada 15 segundos e ao ligar o Mac. Se algum app baixar o mínimo, "
-                                       "ele volta sozinho. Com a tampa fechada e sem tela externa, põe o Mac para "
-                                       "dormir.")));
+            statusDet->setText(
+                texto(L("Confere a cada 15 segundos e ao ligar o Mac. Se algum app baixar o mínimo, "
+                        "ele volta sozinho. Com a tampa fechada e sem tela externa, põe o Mac para "
+                        "dormir.")));
         else
-            statusDet->setText(texto(L("Há uma versão nova do serviço (põe o Mac para dormir ao fechar a tampa). "
-                                       "Clique em Aplicar para atualizar.")));
+            statusDet->setText(
+                texto(L("Há uma versão nova do serviço (põe o Mac para dormir ao fechar a tampa). "
+                        "Clique em Aplicar para atualizar.")));
         // A value the user chose and has not applied stays on the slider.
         if (!usuarioMexeu) slider->definirValor(static_cast<double>(*minimo));
     }

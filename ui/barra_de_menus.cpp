@@ -19,13 +19,11 @@ class EstiloDaBarra : public QProxyStyle {
 public:
     int pixelMetric(PixelMetric metrica, const QStyleOption* opcao, const QWidget* vista) const override {
         switch (metrica) {
-        case PM_MenuBarPanelWidth:
-        case PM_MenuBarItemSpacing:
-        case PM_MenuBarHMargin:
-        case PM_MenuBarVMargin:
-            return 0;
-        default:
-            return QProxyStyle::pixelMetric(metrica, opcao, vista);
+            case PM_MenuBarPanelWidth:
+            case PM_MenuBarItemSpacing:
+            case PM_MenuBarHMargin:
+            case PM_MenuBarVMargin: return 0;
+            default: return QProxyStyle::pixelMetric(metrica, opcao, vista);
         }
     }
 
@@ -40,7 +38,8 @@ public:
                            const QWidget* vista) const override {
         const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(opcao);
         const auto* barra = qobject_cast<const BarraDeMenus*>(vista);
-        if (tipo != CT_MenuBarItem || !item || !barra) return QProxyStyle::sizeFromContents(tipo, opcao, tamanho, vista);
+        if (tipo != CT_MenuBarItem || !item || !barra)
+            return QProxyStyle::sizeFromContents(tipo, opcao, tamanho, vista);
         const int largura = QFontMetrics(barra->fonteDoTitulo(item->text)).horizontalAdvance(item->text);
         return {largura + 2 * margemTitulo, alturaTitulo};
     }

@@ -5,16 +5,16 @@
 #include <QColor>
 
 enum class CorSistema {
-    rotulo,             // labelColor
-    rotuloSecundario,   // secondaryLabelColor
-    rotuloTerciario,    // tertiaryLabelColor
-    destaque,           // controlAccentColor
-    vermelho,           // systemRedColor
-    laranja,            // systemOrangeColor
-    verdeAzulado,       // systemTealColor
-    azul,               // systemBlueColor
-    verde,              // systemGreenColor
-    cinza,              // systemGrayColor
+    rotulo,            // labelColor
+    rotuloSecundario,  // secondaryLabelColor
+    rotuloTerciario,   // tertiaryLabelColor
+    destaque,          // controlAccentColor
+    vermelho,          // systemRedColor
+    laranja,           // systemOrangeColor
+    verdeAzulado,      // systemTealColor
+    azul,              // systemBlueColor
+    verde,             // systemGreenColor
+    cinza,             // systemGrayColor
 };
 
 enum class Aparencia { clara, escura };

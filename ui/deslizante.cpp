@@ -42,9 +42,7 @@ Deslizante::Deslizante(double valor, double minimo, double maximo, int marcas, Q
     });
 }
 
-double Deslizante::valorDaMarca(int marca) const {
-    return minimo_ + marca * (maximo_ - minimo_) / maximum();
-}
+double Deslizante::valorDaMarca(int marca) const { return minimo_ + marca * (maximo_ - minimo_) / maximum(); }
 
 // Clamped as AppKit clamps a slider's value: first to the minimum, then to the maximum.
 void Deslizante::definirValor(double valor) {
@@ -108,7 +106,8 @@ void Deslizante::paintEvent(QPaintEvent*) {
     const double x = xDaMarca(value());
 
     p.setBrush(cor(CorSistema::rotulo, 0.1));
-    p.drawRoundedRect(QRectF(raioBotao - 2, centro - alturaTrilho / 2, width() - 2 * raioBotao + 4, alturaTrilho), 2, 2);
+    p.drawRoundedRect(QRectF(raioBotao - 2, centro - alturaTrilho / 2, width() - 2 * raioBotao + 4, alturaTrilho), 2,
+                      2);
     p.setBrush(isEnabled() ? cor(CorSistema::destaque) : cor(CorSistema::cinza));
     p.drawRoundedRect(QRectF(raioBotao - 2, centro - alturaTrilho / 2, x - raioBotao + 2, alturaTrilho), 2, 2);
 

@@ -223,28 +223,25 @@ void Folha::encerrar(Botao* botao) {
 // behind it can be used; the keys that would reach the window's own shortcuts are its own.
 bool Folha::event(QEvent* evento) {
     switch (evento->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-        evento->accept();
-        return true;
-    case QEvent::ShortcutOverride: {
-        const int tecla = static_cast<QKeyEvent*>(evento)->key();
-        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Escape) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu: evento->accept(); return true;
+        case QEvent::ShortcutOverride: {
+            const int tecla = static_cast<QKeyEvent*>(evento)->key();
+            if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Escape) {
+                evento->accept();
+                return true;
+            }
+            break;
+        }
+        case QEvent::Close:
+            encerrar(cancelar_);
             evento->accept();
             return true;
-        }
-        break;
-    }
-    case QEvent::Close:
-        encerrar(cancelar_);
-        evento->accept();
-        return true;
-    default:
-        break;
+        default: break;
     }
     return QWidget::event(evento);
 }

@@ -87,7 +87,8 @@ int pesoMaisProximo(const QList<int>& pesosDaFace, int pedido) {
     for (int peso : pesosDaFace) {
         const int distancia = std::abs(peso - pedido);
         const int distanciaDoMelhor = std::abs(melhor - pedido);
-        const bool empateParaEsteLado = distancia == distanciaDoMelhor && (pedido <= 500 ? peso < melhor : peso > melhor);
+        const bool empateParaEsteLado =
+            distancia == distanciaDoMelhor && (pedido <= 500 ? peso < melhor : peso > melhor);
         if (distancia < distanciaDoMelhor || empateParaEsteLado) melhor = peso;
     }
     return melhor;

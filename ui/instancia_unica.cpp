@@ -1,12 +1,12 @@
 #include "ui/instancia_unica.h"
 
+#include <unistd.h>
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
-#include <unistd.h>
 
 #include "ui/app.h"
 #include "ui/janela.h"

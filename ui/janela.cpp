@@ -119,7 +119,8 @@ void Janela::paintEvent(QPaintEvent*) {
     p.setPen(QPen(escura ? QColor(255, 255, 255, 30) : QColor(0, 0, 0, 40), 1));
     p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
     // Queued: the frame being drawn is flushed to the screen before this work starts.
-    if (aposPrimeiroQuadro_) QMetaObject::invokeMethod(this, std::exchange(aposPrimeiroQuadro_, {}), Qt::QueuedConnection);
+    if (aposPrimeiroQuadro_)
+        QMetaObject::invokeMethod(this, std::exchange(aposPrimeiroQuadro_, {}), Qt::QueuedConnection);
 }
 
 // Without a title bar, the window is moved by dragging its background.

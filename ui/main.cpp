@@ -6,8 +6,8 @@
 #include "ui/captura.h"
 #include "ui/dialogo_autenticacao.h"
 #include "ui/entrega_principal.h"
-#include "ui/fim_por_sinal.h"
 #include "ui/estilo_aplicativo.h"
+#include "ui/fim_por_sinal.h"
 #include "ui/instancia_unica.h"
 
 namespace {

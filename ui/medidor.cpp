@@ -39,9 +39,7 @@ GeometriaMedidor geometriaMedidor(const QRectF& limites, double atual, double mi
     return g;
 }
 
-Medidor::Medidor(QWidget* pai) : QWidget(pai) {
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-}
+Medidor::Medidor(QWidget* pai) : QWidget(pai) { setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); }
 
 void Medidor::definirAtual(double valor) {
     atual_ = valor;

@@ -1,10 +1,10 @@
 #include "ui/pasta_privada.h"
 
-#include <QDir>
-#include <QFile>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QDir>
+#include <QFile>
 
 namespace {
 

@@ -22,9 +22,7 @@ double espessura(QFont::Weight peso) {
 // Every drawing works in a unit square, y downwards.
 using Desenho = std::function<void(QPainter&, double traco)>;
 
-QPen caneta(double traco) {
-    return QPen(Qt::black, traco, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
+QPen caneta(double traco) { return QPen(Qt::black, traco, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
 
 void seta(QPainter& p, double traco, double ponta, double cauda) {
     p.setPen(caneta(traco));

@@ -1,14 +1,14 @@
 #include "ui/socket_local.h"
 
-#include <cerrno>
-#include <cstddef>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -64,8 +64,7 @@ bool pedirReabertura(const std::string& caminho) {
     if (!endereco.valido()) return false;
     const Descritor cliente(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     const timeval espera{esperaSegundos, 0};
-    if (!cliente || ::setsockopt(cliente.valor(), SOL_SOCKET, SO_SNDTIMEO, &espera, sizeof espera) != 0)
-        return false;
+    if (!cliente || ::setsockopt(cliente.valor(), SOL_SOCKET, SO_SNDTIMEO, &espera, sizeof espera) != 0) return false;
     int conectado;
     while ((conectado = ::connect(cliente.valor(), endereco.dados(), endereco.tamanho())) != 0 && errno == EINTR) {
     }

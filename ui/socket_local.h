@@ -4,8 +4,8 @@
 // application starts never hold the socket; those an event loop watches never block.
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 #include <utility>
 
 // Owns a file descriptor and closes it.

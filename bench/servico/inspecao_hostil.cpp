@@ -40,28 +40,35 @@ void medir(benchmark::State& estado, const std::function<void()>& preparar, std:
 }
 
 void HostilAninhada(benchmark::State& estado) {
-    medir(estado, [] { escrever(teste::listaAninhada(100000)); }, std::nullopt);
+    medir(
+        estado, [] { escrever(teste::listaAninhada(100000)); }, std::nullopt);
 }
 BENCHMARK(HostilAninhada)->Unit(benchmark::kMicrosecond);
 
 void HostilCompartilhada(benchmark::State& estado) {
-    medir(estado, [] { escrever(teste::listaCompartilhada(30, 2)); }, std::nullopt);
+    medir(
+        estado, [] { escrever(teste::listaCompartilhada(30, 2)); }, std::nullopt);
 }
 BENCHMARK(HostilCompartilhada)->Unit(benchmark::kMicrosecond);
 
 void HostilFifo(benchmark::State& estado) {
-    medir(estado,
-          [] {
-              fs::remove(caminhos::local(Servico::plist));
-              ::mkfifo(caminhos::local(Servico::plist).c_str(), 0644);
-          },
-          std::nullopt);
+    medir(
+        estado,
+        [] {
+            fs::remove(caminhos::local(Servico::plist));
+            ::mkfifo(caminhos::local(Servico::plist).c_str(), 0644);
+        },
+        std::nullopt);
 }
 BENCHMARK(HostilFifo)->Unit(benchmark::kMicrosecond);
 
 void HostilNulo(benchmark::State& estado) {
-    medir(estado, [] { escrever(teste::listaComArgumentos({std::string(Servico::binario), "1500\0"s, "--tampa"})); },
-          std::nullopt);
+    medir(
+        estado,
+        [] {
+            escrever(teste::listaComArgumentos({std::string(Servico::binario), "1500\0"s, "--tampa"}));
+        },
+        std::nullopt);
 }
 BENCHMARK(HostilNulo)->Unit(benchmark::kMicrosecond);
 
@@ -73,12 +80,14 @@ std::string xmlLargo(std::size_t elementos) {
 }
 
 void LegivelCompartilhada(benchmark::State& estado) {
-    medir(estado, [] { escrever(teste::listaCompartilhada(12, 2)); }, 1500);
+    medir(
+        estado, [] { escrever(teste::listaCompartilhada(12, 2)); }, 1500);
 }
 BENCHMARK(LegivelCompartilhada)->Unit(benchmark::kMicrosecond);
 
 void LegivelXmlLargo(benchmark::State& estado) {
-    medir(estado, [] { escrever(xmlLargo(8000)); }, 1500);
+    medir(
+        estado, [] { escrever(xmlLargo(8000)); }, 1500);
 }
 BENCHMARK(LegivelXmlLargo)->Unit(benchmark::kMicrosecond);
 

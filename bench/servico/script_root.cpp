@@ -9,7 +9,6 @@
 #include "platform/sim/sistema/execucao.h"
 #include "platform/sim/sistema/launchd/cliente.h"
 
-
 namespace {
 
 void ScriptVazio(benchmark::State& estado) {

@@ -144,7 +144,8 @@ std::vector<Mudanca> mudancas(std::mt19937& sorteio, Contagem& c) {
     return {
         {"SMC gone", disponibilidade(sim::Disponibilidade::semServico)},
         {"SMC back", disponibilidade(sim::Disponibilidade::normal)},
-        {"install", [acao, &sorteio](App& app) {
+        {"install",
+         [acao, &sorteio](App& app) {
              const std::int64_t minimo = std::uniform_int_distribution<std::int64_t>(13, 30)(sorteio) * 100;
              acao(app, [minimo] { return Servico::ativar(minimo); });
          }},
@@ -248,15 +249,19 @@ int main(int argc, char** argv) {
                 passoMudancaMs / 1000);
     std::printf("refreshes shown          %ld: %ld with a reading, %ld with the dash, %ld wrong   %s\n", c.mostradas,
                 c.comNumero, c.comTraco, c.erradas, telaCerta ? "ok" : "MISSED");
-    std::printf("service actions          %ld, %ld failed   %s\n", c.acoes, c.acoesFalhas.load(), acoesCertas ? "ok" : "MISSED");
+    std::printf("service actions          %ld, %ld failed   %s\n", c.acoes, c.acoesFalhas.load(),
+                acoesCertas ? "ok" : "MISSED");
     std::printf("resident memory          at the first reading %.1f MB, at the end %.1f MB, largest %.1f MB\n",
                 c.memoriaInicio / 1024.0, c.memoriaFim / 1024.0, c.memoriaMaior / 1024.0);
     if (medido)
-        std::printf("memory growth            %+.2f MB, from the minute after the second round of changes "
-                    "(median %.2f MB) to the last minute (median %.2f MB); at most 1 MB   %s\n",
-                    crescimento / 1024.0, base / 1024.0, fim / 1024.0, memoriaCerta ? "ok" : "MISSED");
+        std::printf(
+            "memory growth            %+.2f MB, from the minute after the second round of changes "
+            "(median %.2f MB) to the last minute (median %.2f MB); at most 1 MB   %s\n",
+            crescimento / 1024.0, base / 1024.0, fim / 1024.0, memoriaCerta ? "ok" : "MISSED");
     else
-        std::printf("memory growth            not measured: the run needs two minutes after the second round "
-                    "of changes (%.0f s)   MISSED\n", 2.0 * static_cast<double>(lista.size()) * passoMudancaMs / 1000);
+        std::printf(
+            "memory growth            not measured: the run needs two minutes after the second round "
+            "of changes (%.0f s)   MISSED\n",
+            2.0 * static_cast<double>(lista.size()) * passoMudancaMs / 1000);
     return telaCerta && acoesCertas && memoriaCerta ? 0 : 1;
 }

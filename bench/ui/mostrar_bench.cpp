@@ -1,9 +1,9 @@
 // The main thread's share of one refresh: App::mostrar writing a reading into the views,
 // and then the repaint it asks for, on Qt's offscreen platform.
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
-#include <benchmark/benchmark.h>
 
 #include "ui/app.h"
 #include "ui/janela.h"

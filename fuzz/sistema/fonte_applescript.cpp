@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
         return 0;
     }
     const auto& comando = std::get<applescript::sim::ComandoShell>(lido);
-    const std::string refeita = "do shell script " + literal(comando.script) + " with prompt " + literal(comando.prompt) +
-                                " with administrator privileges";
+    const std::string refeita = "do shell script " + literal(comando.script) + " with prompt " +
+                                literal(comando.prompt) + " with administrator privileges";
     if (refeita != fonte) std::abort();
     return 0;
 }

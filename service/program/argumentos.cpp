@@ -28,9 +28,12 @@ std::variant<Pedido, Recusa> lerArgumentos(int argc, const char* const* argv) {
     Pedido pedido;
     if (!lerNumero(argv[1], pedido.minimo)) return Recusa{"the minimum must be a whole number of RPM, digits only"};
     if (!argv[2]) return Recusa{"missing flag: --exato or --tampa"};
-    if (std::strcmp(argv[2], "--exato") == 0) pedido.modo = Modo::exato;
-    else if (std::strcmp(argv[2], "--tampa") == 0) pedido.modo = Modo::tampa;
-    else return Recusa{"unknown flag: expected --exato or --tampa"};
+    if (std::strcmp(argv[2], "--exato") == 0)
+        pedido.modo = Modo::exato;
+    else if (std::strcmp(argv[2], "--tampa") == 0)
+        pedido.modo = Modo::tampa;
+    else
+        return Recusa{"unknown flag: expected --exato or --tampa"};
     return pedido;
 }
 

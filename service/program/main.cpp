@@ -43,7 +43,8 @@ bool lerRpm(const Chave& chave, double& rpm) {
 bool gravarMinimo(const Chave& minimo, std::uint32_t rpm) {
     std::uint8_t bytes[4];
     if (!codificarRpm(minimo.tipo, minimo.tamanho, rpm, bytes)) {
-        registro::falhar("F0Mn has type \"%s\" of %u bytes, which cannot hold %u RPM", minimo.tipo, minimo.tamanho, rpm);
+        registro::falhar("F0Mn has type \"%s\" of %u bytes, which cannot hold %u RPM", minimo.tipo, minimo.tamanho,
+                         rpm);
         return false;
     }
     if (!smc_write_bytes(minimo.nome, minimo.tamanho, bytes)) {
@@ -80,7 +81,8 @@ int ajustarMinimo(const Pedido& pedido) {
     double rpmMaximo = 0, rpmMinimo = 0;
     // Returning the fan to its factory floor is always safe, so the removal's restore does
     // not depend on a maximum that cannot be read or makes no sense.
-    const bool voltaAoMinimoDeFabrica = pedido.modo == Modo::exato && pedido.minimo == std::uint32_t(Servico::minimoFabrica);
+    const bool voltaAoMinimoDeFabrica =
+        pedido.modo == Modo::exato && pedido.minimo == std::uint32_t(Servico::minimoFabrica);
     if (!voltaAoMinimoDeFabrica) {
         if (!conhecer(maximo) || !lerRpm(maximo, rpmMaximo)) {
             registro::falhar("cannot read the fan's maximum (F0Mx)");

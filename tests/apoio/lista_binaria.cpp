@@ -101,8 +101,8 @@ namespace {
 template <typename Lixo>
 std::string listaDoServico(Lixo lixo) {
     ListaBinaria lista;
-    auto argumentos = lista.lista({lista.texto("/Library/Application Support/Aerolume/aerolume"), lista.texto("1500"),
-                                   lista.texto("--tampa")});
+    auto argumentos = lista.lista(
+        {lista.texto("/Library/Application Support/Aerolume/aerolume"), lista.texto("1500"), lista.texto("--tampa")});
     auto chaveRotulo = lista.texto(rotulo);
     auto valorRotulo = lista.texto("com.quillmoss.aerolume");
     auto chaveArgumentos = lista.texto(argumentosChave);
@@ -146,8 +146,8 @@ std::string listaComArgumentos(const std::vector<std::string>& argumentos) {
     std::vector<ListaBinaria::Indice> elementos;
     for (const auto& argumento : argumentos) elementos.push_back(lista.texto(argumento));
     auto valor = lista.lista(elementos);
-    auto raiz = lista.dicionario({{lista.texto(rotulo), lista.texto("com.quillmoss.aerolume")},
-                                  {lista.texto(argumentosChave), valor}});
+    auto raiz = lista.dicionario(
+        {{lista.texto(rotulo), lista.texto("com.quillmoss.aerolume")}, {lista.texto(argumentosChave), valor}});
     return lista.bytes(raiz);
 }
 

@@ -29,7 +29,7 @@ private:
     struct Objeto {
         unsigned char tipo;  // the marker's high four bits
         std::string conteudo;
-        std::size_t unidades = 0;       // of a string
+        std::size_t unidades = 0;         // of a string
         std::vector<Indice> referencias;  // of a container (a dictionary's keys, then its values)
     };
     Indice acrescentar(Objeto objeto);

@@ -37,7 +37,7 @@ namespace applescript {
 namespace simulador::smc {
 [[gnu::weak]] void observar(std::function<void(const Troca&)>);
 [[gnu::weak]] void zerarContagem();
-}
+}  // namespace simulador::smc
 namespace launchd {
 [[gnu::weak]] bool encerrar();
 }

@@ -137,11 +137,8 @@ void PrintTo(const NomeDificil& n, std::ostream* saida) { *saida << n.caso; }
 
 // Names that split options of the tools that build a view of "/" (':' and ','), or a shell word.
 const NomeDificil nomesDificeis[] = {
-    {"DoisPontos", "mac:a:b"},
-    {"Virgula", "lowerdir=/,upperdir=x"},
-    {"Espacos", "o  mac simulado"},
-    {"QuebraDeLinha", "mac\nsimulado"},
-    {"Aspas", "o 'mac' \"simulado\" \\"},
+    {"DoisPontos", "mac:a:b"},          {"Virgula", "lowerdir=/,upperdir=x"}, {"Espacos", "o  mac simulado"},
+    {"QuebraDeLinha", "mac\nsimulado"}, {"Aspas", "o 'mac' \"simulado\" \\"},
 };
 
 class PastaDoMacComNomeDificil : public OutroMac, public testing::WithParamInterface<NomeDificil> {};

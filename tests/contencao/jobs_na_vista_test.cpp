@@ -50,8 +50,8 @@ std::map<std::string, std::string> retratoFora() {
             continue;
         }
         const auto estado = it->symlink_status(erro);
-        retrato[it->path().string()] = std::to_string(int(estado.type())) + ":" +
-                                       (fs::is_regular_file(estado) ? ler(it->path()) : std::string());
+        retrato[it->path().string()] =
+            std::to_string(int(estado.type())) + ":" + (fs::is_regular_file(estado) ? ler(it->path()) : std::string());
     }
     return retrato;
 }
@@ -65,9 +65,12 @@ const std::string logDoMac = "/Library/Logs/trabalho.log";
 std::string plist(const std::string& programa) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
            "<key>Label</key><string>com.exemplo.trabalho</string>\n"
-           "<key>ProgramArguments</key><array><string>" + programa + "</string><string>arg</string></array>\n"
+           "<key>ProgramArguments</key><array><string>" +
+           programa +
+           "</string><string>arg</string></array>\n"
            "<key>RunAtLoad</key><true/>\n<key>StartInterval</key><integer>15</integer>\n"
-           "<key>StandardErrorPath</key><string>" + logDoMac + "</string>\n</dict>\n</plist>\n";
+           "<key>StandardErrorPath</key><string>" +
+           logDoMac + "</string>\n</dict>\n</plist>\n";
 }
 
 launchd::Definicao definicao(const std::string& programa) {
@@ -87,7 +90,8 @@ protected:
         fs::remove_all(pasta() / "fora", erro);
         fs::remove(simulador::diretorio() / "marca", erro);
         for (const auto& programa : {caminhos::local("/usr/local/bin/marca"), caminhos::local("/Library/marca")})
-            escrever(programa, "#!/bin/sh\necho \"no Mac $@\" >&2\ntouch \"$AEROLUME_SIM_DIR/marca\"\n", fs::perms(0755));
+            escrever(programa, "#!/bin/sh\necho \"no Mac $@\" >&2\ntouch \"$AEROLUME_SIM_DIR/marca\"\n",
+                     fs::perms(0755));
         escrever(programaDeFora(),
                  "#!/bin/sh\necho \"de fora $@\" >&2\ntouch '" + (pasta() / "fora" / "marca-de-fora").string() + "'\n",
                  fs::perms(0755));

@@ -28,8 +28,10 @@ void escrever(const fs::path& arquivo, const std::string& texto, fs::perms modo 
 }
 
 std::string plist(const std::string& rotulo, const std::vector<std::string>& argumentos, const std::string& log) {
-    std::string texto = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-                        "<key>Label</key><string>" + rotulo + "</string>\n<key>ProgramArguments</key><array>";
+    std::string texto =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+        "<key>Label</key><string>" +
+        rotulo + "</string>\n<key>ProgramArguments</key><array>";
     for (const auto& argumento : argumentos) texto += "<string>" + argumento + "</string>";
     texto += "</array>\n<key>RunAtLoad</key><true/>\n<key>StartInterval</key><integer>15</integer>\n";
     if (!log.empty()) texto += "<key>StandardErrorPath</key><string>" + log + "</string>\n";
@@ -123,7 +125,8 @@ TEST_P(ListaQueSai, NaoECarregadaEAsOutrasSim) {
     EXPECT_EQ(arquivosDeFora(), std::vector<std::string>{});
 
     auto estado = teste::rodar({AEROLUME_SIM, "status"});
-    EXPECT_NE(estado.saida.find("not loaded: /Library/LaunchDaemons/hostil.plist ("), std::string::npos) << estado.saida;
+    EXPECT_NE(estado.saida.find("not loaded: /Library/LaunchDaemons/hostil.plist ("), std::string::npos)
+        << estado.saida;
     EXPECT_NE(estado.saida.find("com.exemplo.valido"), std::string::npos);
 }
 

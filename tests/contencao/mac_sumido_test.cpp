@@ -36,18 +36,22 @@ protected:
 TEST_F(MacSumido, NenhumaPortaDeEntradaORecria) {
     const std::string foto = (teste::pastaDoTeste() / "foto.png").string();
     const std::vector<std::vector<std::string>> comandos = {
-        {AEROLUME_SIM, "status"},        {AEROLUME_SIM, "auth", "allow"}, {AEROLUME_SIM, "advance", "1"},
-        {AEROLUME_SIM, "boot"},          {AEROLUME_SIM, "ls", "/Library"}, {AEROLUME_SIM, "set-value", "F0Mn", "2500"},
-        {AEROLUME_PROGRAMA, "2500", "--exato"}, {AEROLUME_PROGRAMA, "2500", "--tampa"},
+        {AEROLUME_SIM, "status"},
+        {AEROLUME_SIM, "auth", "allow"},
+        {AEROLUME_SIM, "advance", "1"},
+        {AEROLUME_SIM, "boot"},
+        {AEROLUME_SIM, "ls", "/Library"},
+        {AEROLUME_SIM, "set-value", "F0Mn", "2500"},
+        {AEROLUME_PROGRAMA, "2500", "--exato"},
+        {AEROLUME_PROGRAMA, "2500", "--tampa"},
     };
     for (const auto& comando : comandos) {
         auto execucao = teste::rodar(comando);
         EXPECT_TRUE(execucao.terminou);
         EXPECT_FALSE(fs::exists(sim_)) << comando[0] << " " << comando[1];
     }
-    auto app = teste::rodar({AEROLUME_APLICATIVO},
-                            {"QT_QPA_PLATFORM=offscreen", "AEROLUME_CAPTURA=" + foto, "AEROLUME_CAPTURA_LEITURAS=1",
-                             "AEROLUME_CAPTURA_SAIR=1"});
+    auto app = teste::rodar({AEROLUME_APLICATIVO}, {"QT_QPA_PLATFORM=offscreen", "AEROLUME_CAPTURA=" + foto,
+                                                    "AEROLUME_CAPTURA_LEITURAS=1", "AEROLUME_CAPTURA_SAIR=1"});
     EXPECT_EQ(app.status, 0) << app.saida;
     EXPECT_FALSE(fs::exists(sim_)) << "the application";
 

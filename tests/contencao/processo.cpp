@@ -20,7 +20,8 @@ Execucao rodar(const std::vector<std::string>& argumentos, const std::vector<std
         const std::string variavel = *v;
         bool substituida = false;
         for (const auto& extra : ambienteExtra)
-            substituida = substituida || variavel.substr(0, variavel.find('=') + 1) == extra.substr(0, extra.find('=') + 1);
+            substituida =
+                substituida || variavel.substr(0, variavel.find('=') + 1) == extra.substr(0, extra.find('=') + 1);
         if (!substituida) ambiente.push_back(variavel);
     }
     ambiente.insert(ambiente.end(), ambienteExtra.begin(), ambienteExtra.end());
@@ -49,7 +50,8 @@ Execucao rodar(const std::vector<std::string>& argumentos, const std::vector<std
     const auto fim = std::chrono::steady_clock::now() + limite;
     char bloco[4096];
     for (;;) {
-        const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(fim - std::chrono::steady_clock::now());
+        const auto resta =
+            std::chrono::duration_cast<std::chrono::milliseconds>(fim - std::chrono::steady_clock::now());
         if (resta.count() <= 0) {
             ::kill(pid, SIGKILL);
             break;

@@ -35,7 +35,8 @@ const bool protegida = [] {
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) falhar("private mounts");
     mount_attr somenteLeitura{};
     somenteLeitura.attr_set = MOUNT_ATTR_RDONLY;
-    if (::mount_setattr(AT_FDCWD, "/", AT_RECURSIVE, &somenteLeitura, sizeof somenteLeitura) != 0) falhar("read-only /");
+    if (::mount_setattr(AT_FDCWD, "/", AT_RECURSIVE, &somenteLeitura, sizeof somenteLeitura) != 0)
+        falhar("read-only /");
     if (::mount(pasta.c_str(), pasta.c_str(), nullptr, MS_BIND, nullptr) != 0) falhar("bind the test folder");
     if (::mount(nullptr, pasta.c_str(), nullptr, MS_REMOUNT | MS_BIND, nullptr) != 0) falhar("writable test folder");
     return true;

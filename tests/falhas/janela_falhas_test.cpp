@@ -2,9 +2,9 @@
 // acting through the real Servico. What the user sees for each fault: the dash for a
 // reading the SMC cannot give, the dash on the temperature card alone, the failure sheet
 // with the system's own message, and the state of the service as the files left it.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCoreApplication>
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -137,21 +137,22 @@ TEST_P(LeituraQueFalha, MostraOTracoOndeFaltaOValorEVoltaQuandoOMacSara) {
 
 INSTANTIATE_TEST_SUITE_P(
     Falhas, LeituraQueFalha,
-    testing::Values(
-        CasoLeitura{"MinimoRecusado", [] { sim::falhar("F0Mn", sim::Falha::resultado); }, true},
-        CasoLeitura{"MaximoComTamanho33", [] { sim::falhar("F0Mx", sim::Falha::tamanho33); }, true},
-        CasoLeitura{"AtualSemTipoNumerico", [] { sim::falhar("F0Ac", sim::Falha::tipo); }, true},
-        CasoLeitura{"ChamadasDoSmcFalham", [] { sim::definirDisponibilidade(sim::Disponibilidade::chamadaFalha); }, true},
-        CasoLeitura{"SmcSumiu", [] { sim::definirDisponibilidade(sim::Disponibilidade::semServico); }, true},
-        CasoLeitura{"TemperaturasImplausiveisOuFalhando",
-                    [] {
-                        sim::definirValor("TC0P", 0);
-                        sim::falhar("TC0D", sim::Falha::resultado);
-                        sim::definirValor("TC0E", 125);
-                        sim::falhar("TC0F", sim::Falha::tamanho0);
-                        sim::falhar("TCXC", sim::Falha::tipo);
-                    },
-                    false}),
+    testing::Values(CasoLeitura{"MinimoRecusado", [] { sim::falhar("F0Mn", sim::Falha::resultado); }, true},
+                    CasoLeitura{"MaximoComTamanho33", [] { sim::falhar("F0Mx", sim::Falha::tamanho33); }, true},
+                    CasoLeitura{"AtualSemTipoNumerico", [] { sim::falhar("F0Ac", sim::Falha::tipo); }, true},
+                    CasoLeitura{"ChamadasDoSmcFalham",
+                                [] { sim::definirDisponibilidade(sim::Disponibilidade::chamadaFalha); }, true},
+                    CasoLeitura{"SmcSumiu", [] { sim::definirDisponibilidade(sim::Disponibilidade::semServico); },
+                                true},
+                    CasoLeitura{"TemperaturasImplausiveisOuFalhando",
+                                [] {
+                                    sim::definirValor("TC0P", 0);
+                                    sim::falhar("TC0D", sim::Falha::resultado);
+                                    sim::definirValor("TC0E", 125);
+                                    sim::falhar("TC0F", sim::Falha::tamanho0);
+                                    sim::falhar("TCXC", sim::Falha::tipo);
+                                },
+                                false}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // The SMC refuses the user client from the start: dashes everywhere, and the first
@@ -170,10 +171,10 @@ TEST_F(JanelaNoMacQueFalha, ClienteRecusadoDesdeOLancamento) {
 
 struct CasoAcao {
     const char* nome;
-    bool instalarAntes;                    // a service with minimum 2500 is in place at launch
-    bool desativar;                        // Turn off (confirmed) instead of Apply
-    std::function<void()> estragar;        // what goes wrong on the Mac before the action
-    const char* mensagem;                  // the failure sheet's text; none: no sheet
+    bool instalarAntes;              // a service with minimum 2500 is in place at launch
+    bool desativar;                  // Turn off (confirmed) instead of Apply
+    std::function<void()> estragar;  // what goes wrong on the Mac before the action
+    const char* mensagem;            // the failure sheet's text; none: no sheet
     const char* statusDepois;
     bool carregadoDepois;
 };
@@ -226,24 +227,23 @@ const char* const senhaErrada = "O nome de usuário ou a senha do administrador 
 
 INSTANTIATE_TEST_SUITE_P(
     Acoes, AcaoQueFalha,
-    testing::Values(
-        CasoAcao{"AplicarComSenhaRecusada", false, false,
-                 [] { sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::negar); }, senhaErrada,
-                 desativado, false},
-        CasoAcao{"AplicarCancelado", false, false,
-                 [] { sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::cancelar); }, nullptr,
-                 desativado, false},
-        // Lines 1 to 13 took effect: the property list is in place, so the window shows the
-        // service as installed though launchd has not loaded it.
-        CasoAcao{"AplicarSemLaunchctl", false, false,
-                 [] { sistema_sim::definirFalhaDeFerramenta("launchctl", true); },
-                 "Bootstrap failed: 5: Input/output error", ativo, false},
-        CasoAcao{"DesativarComSenhaRecusada", true, true,
-                 [] { sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::negar); }, senhaErrada, ativo,
-                 true},
-        CasoAcao{"DesativarCancelado", true, true,
-                 [] { sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::cancelar); }, nullptr, ativo,
-                 true}),
+    testing::Values(CasoAcao{"AplicarComSenhaRecusada", false, false,
+                             [] { sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::negar); },
+                             senhaErrada, desativado, false},
+                    CasoAcao{"AplicarCancelado", false, false,
+                             [] { sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::cancelar); },
+                             nullptr, desativado, false},
+                    // Lines 1 to 13 took effect: the property list is in place, so the window shows the
+                    // service as installed though launchd has not loaded it.
+                    CasoAcao{"AplicarSemLaunchctl", false, false,
+                             [] { sistema_sim::definirFalhaDeFerramenta("launchctl", true); },
+                             "Bootstrap failed: 5: Input/output error", ativo, false},
+                    CasoAcao{"DesativarComSenhaRecusada", true, true,
+                             [] { sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::negar); },
+                             senhaErrada, ativo, true},
+                    CasoAcao{"DesativarCancelado", true, true,
+                             [] { sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::cancelar); },
+                             nullptr, ativo, true}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 }  // namespace

@@ -70,7 +70,8 @@ TEST_F(FalhaNoMac, ListaQueNaoPodeSerEscritaDeixaAPastaTemporariaENadaMais) {
     setrlimit(RLIMIT_FSIZE, &limite);
     sigaction(SIGXFSZ, &antes, nullptr);
 
-    EXPECT_EQ(resultado, L("Não consegui preparar a instalação: %@", std::make_error_code(std::errc::file_too_large).message()));
+    EXPECT_EQ(resultado,
+              L("Não consegui preparar a instalação: %@", std::make_error_code(std::errc::file_too_large).message()));
     const auto pastas = pastasTemporarias();
     ASSERT_EQ(pastas.size(), 1u);
     EXPECT_TRUE(fs::is_empty(pastas[0])) << "no half-written list stays behind";
@@ -106,7 +107,8 @@ TEST_F(FalhaNoMac, MinimoRecusadoPeloSmcNaoImpedeAInstalacaoEOServicoInsiste) {
 TEST_F(FalhaNoMac, RemocaoSemProgramaQueRestaureOMinimoRemoveTudoEOMinimoFica) {
     ASSERT_EQ(Servico::ativar(2500), std::nullopt);
     ASSERT_EQ(sim::valor("F0Mn"), 2500);
-    escrever(programaAntigo, "#!/bin/sh\necho \"$*\" >> \"$AEROLUME_SIM_DIR/tide-wind-rodou\"\nexit 1\n", fs::perms(0755));
+    escrever(programaAntigo, "#!/bin/sh\necho \"$*\" >> \"$AEROLUME_SIM_DIR/tide-wind-rodou\"\nexit 1\n",
+             fs::perms(0755));
     ASSERT_TRUE(sim::falhar("F0Mn", sim::Falha::resultado));
 
     EXPECT_EQ(Servico::desativar(), std::nullopt);
@@ -114,8 +116,8 @@ TEST_F(FalhaNoMac, RemocaoSemProgramaQueRestaureOMinimoRemoveTudoEOMinimoFica) {
     std::string chamada;
     EXPECT_TRUE(std::getline(rodou, chamada)) << "the previous release's program was tried after ours failed";
     EXPECT_EQ(chamada, "1200 --exato");
-    for (const std::string& caminho : {plist, std::string(Servico::pasta), std::string(Servico::log),
-                                      std::string(Servico::pastaAntiga)})
+    for (const std::string& caminho :
+         {plist, std::string(Servico::pasta), std::string(Servico::log), std::string(Servico::pastaAntiga)})
         EXPECT_FALSE(existe(caminho)) << caminho;
     EXPECT_FALSE(carregado(rotulo));
     EXPECT_EQ(sim::valor("F0Mn"), 2500);

@@ -23,8 +23,10 @@ void PrintTo(const Ambiente& caso, std::ostream* saida) {
 }
 
 void definir(const char* nome, const std::optional<std::string>& valor) {
-    if (valor) setenv(nome, valor->c_str(), 1);
-    else unsetenv(nome);
+    if (valor)
+        setenv(nome, valor->c_str(), 1);
+    else
+        unsetenv(nome);
 }
 
 class RegraDoIdioma : public ::testing::TestWithParam<Ambiente> {};

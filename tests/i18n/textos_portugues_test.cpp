@@ -36,14 +36,16 @@ class RpmEmPortugues : public ::testing::TestWithParam<CasoRpm> {};
 
 TEST_P(RpmEmPortugues, ArredondaEAgrupaComPonto) { EXPECT_EQ(rpmTexto(GetParam().valor), GetParam().texto); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, RpmEmPortugues,
-    ::testing::Values(CasoRpm{0, "0"}, CasoRpm{0.5, "1"}, CasoRpm{-0.5, "-1"}, CasoRpm{-0.4, "0"},
-                      CasoRpm{2.5, "3"}, CasoRpm{-2.5, "-3"}, CasoRpm{999.4, "999"}, CasoRpm{999.5, "1.000"},
-                      CasoRpm{1999.5, "2.000"}, CasoRpm{1234.5, "1.235"}, CasoRpm{2150, "2.150"},
-                      CasoRpm{-1234567, "-1.234.567"}, CasoRpm{1e20, "100.000.000.000.000.000.000"},
-                      CasoRpm{std::nan(""), "—"}, CasoRpm{std::numeric_limits<double>::infinity(), "—"},
-                      CasoRpm{-std::numeric_limits<double>::infinity(), "—"}),
-    [](const ::testing::TestParamInfo<CasoRpm>& info) { return "caso" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Casos, RpmEmPortugues,
+                         ::testing::Values(CasoRpm{0, "0"}, CasoRpm{0.5, "1"}, CasoRpm{-0.5, "-1"}, CasoRpm{-0.4, "0"},
+                                           CasoRpm{2.5, "3"}, CasoRpm{-2.5, "-3"}, CasoRpm{999.4, "999"},
+                                           CasoRpm{999.5, "1.000"}, CasoRpm{1999.5, "2.000"}, CasoRpm{1234.5, "1.235"},
+                                           CasoRpm{2150, "2.150"}, CasoRpm{-1234567, "-1.234.567"},
+                                           CasoRpm{1e20, "100.000.000.000.000.000.000"}, CasoRpm{std::nan(""), "—"},
+                                           CasoRpm{std::numeric_limits<double>::infinity(), "—"},
+                                           CasoRpm{-std::numeric_limits<double>::infinity(), "—"}),
+                         [](const ::testing::TestParamInfo<CasoRpm>& info) {
+                             return "caso" + std::to_string(info.index);
+                         });
 
 }  // namespace

@@ -36,7 +36,8 @@ TEST_F(Aplicar, InstalaOServicoQueMantemOMinimo) {
     EXPECT_EQ(ler(plist), Servico::plistXML(2500));
     EXPECT_EQ(rotulosCarregados(), std::vector<std::string>{rotulo});
     EXPECT_EQ(f0Mn(), 2500);
-    EXPECT_EQ(sistema_sim::ultimoPrompt(), L("O Aerolume quer manter a ventoinha em no mínimo %@ RPM.", rpmTexto(2500)));
+    EXPECT_EQ(sistema_sim::ultimoPrompt(),
+              L("O Aerolume quer manter a ventoinha em no mínimo %@ RPM.", rpmTexto(2500)));
     EXPECT_TRUE(pastasTemporarias().empty());
 
     avancar(30);

@@ -26,12 +26,17 @@ std::string aspasSimples(const std::string& texto) {
 }
 
 std::string plistDe(const std::string& rotulo, const std::vector<std::string>& argumentos, const std::string& log) {
-    std::string texto = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-                        "\t<key>Label</key>\n\t<string>" + rotulo + "</string>\n"
-                        "\t<key>ProgramArguments</key>\n\t<array>\n";
+    std::string texto =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+        "\t<key>Label</key>\n\t<string>" +
+        rotulo +
+        "</string>\n"
+        "\t<key>ProgramArguments</key>\n\t<array>\n";
     for (const auto& argumento : argumentos) texto += "\t\t<string>" + argumento + "</string>\n";
-    return texto + "\t</array>\n\t<key>RunAtLoad</key>\n\t<true/>\n\t<key>StartInterval</key>\n\t<integer>15</integer>\n"
-                   "\t<key>StandardErrorPath</key>\n\t<string>" + log + "</string>\n</dict>\n</plist>\n";
+    return texto +
+           "\t</array>\n\t<key>RunAtLoad</key>\n\t<true/>\n\t<key>StartInterval</key>\n\t<integer>15</integer>\n"
+           "\t<key>StandardErrorPath</key>\n\t<string>" +
+           log + "</string>\n</dict>\n</plist>\n";
 }
 
 }  // namespace

@@ -61,8 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Nothing copied: launchctl finds no property list, and that is what the user reads.
         Esperado{"cp", "Bootstrap failed: 2: No such file or directory", false, false, false, 1400},
         Esperado{"chown", std::nullopt, true, true, true, 2500},
-        Esperado{"chmod", std::nullopt, true, true, true, 2500},
-        Esperado{"rm", std::nullopt, true, true, true, 2500},
+        Esperado{"chmod", std::nullopt, true, true, true, 2500}, Esperado{"rm", std::nullopt, true, true, true, 2500},
         // Everything in place and the minimum set at once, but the service is not loaded.
         Esperado{"launchctl", "Bootstrap failed: 5: Input/output error", true, true, false, 2500}),
     nome);
@@ -80,17 +79,16 @@ TEST_P(RemocaoComFerramentaFalhando, TerminaSempreBemEDeixaOQueNaoPodeRemover) {
     EXPECT_EQ(f0Mn(), caso.minimo);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ferramentas, RemocaoComFerramentaFalhando,
-    testing::Values(Esperado{"mkdir", std::nullopt, false, false, false, 1200},
-                    Esperado{"cp", std::nullopt, false, false, false, 1200},
-                    Esperado{"chown", std::nullopt, false, false, false, 1200},
-                    Esperado{"chmod", std::nullopt, false, false, false, 1200},
-                    // The files stay; the service was stopped and the minimum restored first.
-                    Esperado{"rm", std::nullopt, true, true, false, 1200},
-                    // The service cannot be stopped; its files go and the minimum is restored.
-                    Esperado{"launchctl", std::nullopt, false, false, true, 1200}),
-    nome);
+INSTANTIATE_TEST_SUITE_P(Ferramentas, RemocaoComFerramentaFalhando,
+                         testing::Values(Esperado{"mkdir", std::nullopt, false, false, false, 1200},
+                                         Esperado{"cp", std::nullopt, false, false, false, 1200},
+                                         Esperado{"chown", std::nullopt, false, false, false, 1200},
+                                         Esperado{"chmod", std::nullopt, false, false, false, 1200},
+                                         // The files stay; the service was stopped and the minimum restored first.
+                                         Esperado{"rm", std::nullopt, true, true, false, 1200},
+                                         // The service cannot be stopped; its files go and the minimum is restored.
+                                         Esperado{"launchctl", std::nullopt, false, false, true, 1200}),
+                         nome);
 
 }  // namespace
 }  // namespace ponta

@@ -110,14 +110,14 @@ TEST_P(Recusa, NadaEscritoEUmaMensagemClara) {
 
 INSTANTIATE_TEST_SUITE_P(
     Argumentos, Recusa,
-    testing::Values(std::vector<std::string>{}, std::vector<std::string>{"2500"},
-                    std::vector<std::string>{"--exato"}, std::vector<std::string>{"--exato", "2500"},
-                    std::vector<std::string>{"2500", "--exato", "--tampa"}, std::vector<std::string>{"2500", "--exato", ""},
-                    std::vector<std::string>{"abc", "--exato"}, std::vector<std::string>{"", "--exato"},
-                    std::vector<std::string>{"-5", "--exato"}, std::vector<std::string>{"+2500", "--exato"},
-                    std::vector<std::string>{"2500.0", "--exato"}, std::vector<std::string>{" 2500", "--exato"},
-                    std::vector<std::string>{"2500 ", "--tampa"}, std::vector<std::string>{"2.500", "--tampa"},
-                    std::vector<std::string>{"0x9C4", "--exato"}, std::vector<std::string>{"99999999999999999999", "--exato"},
+    testing::Values(std::vector<std::string>{}, std::vector<std::string>{"2500"}, std::vector<std::string>{"--exato"},
+                    std::vector<std::string>{"--exato", "2500"}, std::vector<std::string>{"2500", "--exato", "--tampa"},
+                    std::vector<std::string>{"2500", "--exato", ""}, std::vector<std::string>{"abc", "--exato"},
+                    std::vector<std::string>{"", "--exato"}, std::vector<std::string>{"-5", "--exato"},
+                    std::vector<std::string>{"+2500", "--exato"}, std::vector<std::string>{"2500.0", "--exato"},
+                    std::vector<std::string>{" 2500", "--exato"}, std::vector<std::string>{"2500 ", "--tampa"},
+                    std::vector<std::string>{"2.500", "--tampa"}, std::vector<std::string>{"0x9C4", "--exato"},
+                    std::vector<std::string>{"99999999999999999999", "--exato"},
                     std::vector<std::string>{"4294967296", "--exato"}, std::vector<std::string>{"6001", "--exato"},
                     std::vector<std::string>{"6001", "--tampa"}, std::vector<std::string>{"2500", "--EXATO"},
                     std::vector<std::string>{"2500", "--exact"}, std::vector<std::string>{"2500", "exato"},
@@ -240,10 +240,19 @@ TEST_F(Programa, ChavesQueFaltamOuNaoServemNadaEscrito) {
         const char* trecho;
     };
     const std::vector<Caso> casos = {
-        {"no SMC", [] { smc::definirDisponibilidade(smc::Disponibilidade::semServico); return true; }, "SMC"},
+        {"no SMC",
+         [] {
+             smc::definirDisponibilidade(smc::Disponibilidade::semServico);
+             return true;
+         },
+         "SMC"},
         {"no F0Mx", [] { return smc::remover("F0Mx"); }, "F0Mx"},
         {"F0Mx failing", [] { return smc::falhar("F0Mx", smc::Falha::resultado); }, "F0Mx"},
-        {"F0Mn of another type", [] { return smc::definirBruto("F0Mn", "ui16", std::vector<std::uint8_t>{0x04, 0xB0}); }, "F0Mn"},
+        {"F0Mn of another type",
+         [] {
+             return smc::definirBruto("F0Mn", "ui16", std::vector<std::uint8_t>{0x04, 0xB0});
+         },
+         "F0Mn"},
         {"F0Mn failing", [] { return smc::falhar("F0Mn", smc::Falha::resultado); }, "F0Mn"},
     };
     for (const auto& caso : casos) {
@@ -289,11 +298,10 @@ TEST_F(Programa, MaximoQueNaoServeSoDeixaVoltarAoMinimoDeFabrica) {
         smc::congelar(true);
         ASSERT_TRUE(smc::definirValor("F0Mn", 3500));
         ASSERT_TRUE(caso.estragar());
-        for (const auto& argumentos : {std::vector<std::string>{"999999", "--exato"},
-                                       std::vector<std::string>{"2500", "--exato"},
-                                       std::vector<std::string>{"1100", "--exato"},
-                                       std::vector<std::string>{"4000", "--tampa"},
-                                       std::vector<std::string>{"1200", "--tampa"}}) {
+        for (const auto& argumentos :
+             {std::vector<std::string>{"999999", "--exato"}, std::vector<std::string>{"2500", "--exato"},
+              std::vector<std::string>{"1100", "--exato"}, std::vector<std::string>{"4000", "--tampa"},
+              std::vector<std::string>{"1200", "--tampa"}}) {
             SCOPED_TRACE(argumentos[0] + " " + argumentos[1]);
             auto execucao = executar(argumentos);
             EXPECT_NE(execucao.status, 0);

@@ -82,10 +82,21 @@ TEST_F(LeituraDoFan, TemperaturaEAPrimeiraPlausivelNaOrdemDasChaves) {
         std::optional<double> esperada;
         std::vector<std::string> lidas;
     } casos[] = {
-        {"first key reads 0", [] { sim::definirValor("TC0P", 0); sim::definirValor("TC0D", 48); }, 48.0, {"TC0P", "TC0D"}},
+        {"first key reads 0",
+         [] {
+             sim::definirValor("TC0P", 0);
+             sim::definirValor("TC0D", 48);
+         },
+         48.0,
+         {"TC0P", "TC0D"}},
         {"bounds excluded",
-         [] { sim::definirValor("TC0P", 5.0); sim::definirValor("TC0D", 125.0); sim::definirValor("TC0E", 5.0 + 1.0 / 256); },
-         5.0 + 1.0 / 256, {"TC0P", "TC0D", "TC0E"}},
+         [] {
+             sim::definirValor("TC0P", 5.0);
+             sim::definirValor("TC0D", 125.0);
+             sim::definirValor("TC0E", 5.0 + 1.0 / 256);
+         },
+         5.0 + 1.0 / 256,
+         {"TC0P", "TC0D", "TC0E"}},
         {"just under the top", [] { sim::definirValor("TC0P", 124.75); }, 124.75, {"TC0P"}},
         {"missing, undecodable or not a number",
          [&] {
@@ -95,7 +106,8 @@ TEST_F(LeituraDoFan, TemperaturaEAPrimeiraPlausivelNaOrdemDasChaves) {
              sim::falhar("TC0F", sim::Falha::resultado);
              sim::definirValor("TCXC", 61);
          },
-         61.0, {"TC0P", "TC0D", "TC0E", "TC0F", "TCXC"}},
+         61.0,
+         {"TC0P", "TC0D", "TC0E", "TC0F", "TCXC"}},
         {"none plausible",
          [] {
              sim::definirValor("TC0P", -10);
@@ -104,7 +116,8 @@ TEST_F(LeituraDoFan, TemperaturaEAPrimeiraPlausivelNaOrdemDasChaves) {
              sim::falhar("TC0F", sim::Falha::tamanho33);
              sim::definirBruto("TCXC", "sp78", sp78(127.5));
          },
-         std::nullopt, {"TC0P", "TC0D", "TC0E", "TC0F", "TCXC"}},
+         std::nullopt,
+         {"TC0P", "TC0D", "TC0E", "TC0F", "TCXC"}},
     };
     for (const auto& caso : casos) {
         sim::reiniciar();
@@ -127,7 +140,10 @@ TEST_F(LeituraDoFan, ChaveDoFanSemValorNaoDaLeituraENadaDepoisELido) {
         {"size 0", [](const std::string& c) { sim::falhar(c, sim::Falha::tamanho0); }},
         {"size 33", [](const std::string& c) { sim::falhar(c, sim::Falha::tamanho33); }},
         {"unknown type", [](const std::string& c) { sim::falhar(c, sim::Falha::tipo); }},
-        {"integer type", [](const std::string& c) { sim::definirBruto(c, "ui16", std::array<std::uint8_t, 2>{0x1F, 0x40}); }},
+        {"integer type",
+         [](const std::string& c) {
+             sim::definirBruto(c, "ui16", std::array<std::uint8_t, 2>{0x1F, 0x40});
+         }},
     };
     for (std::size_t i = 0; i < fan.size(); ++i) {
         for (const auto& [modo, estragar] : modos) {
@@ -136,13 +152,15 @@ TEST_F(LeituraDoFan, ChaveDoFanSemValorNaoDaLeituraENadaDepoisELido) {
             estragar(fan[i]);
             perguntadas.clear();
             EXPECT_FALSE(Fan::leitura()) << fan[i] << " " << modo;
-            EXPECT_EQ(perguntadas, std::vector<std::string>(fan.begin(), fan.begin() + long(i) + 1)) << fan[i] << " " << modo;
+            EXPECT_EQ(perguntadas, std::vector<std::string>(fan.begin(), fan.begin() + long(i) + 1))
+                << fan[i] << " " << modo;
         }
     }
 }
 
 TEST_F(LeituraDoFan, SmcInalcancavelNaoDaLeituraEAProximaTentaDeNovo) {
-    for (auto d : {sim::Disponibilidade::semServico, sim::Disponibilidade::aberturaRecusada, sim::Disponibilidade::chamadaFalha}) {
+    for (auto d : {sim::Disponibilidade::semServico, sim::Disponibilidade::aberturaRecusada,
+                   sim::Disponibilidade::chamadaFalha}) {
         smc_close();
         sim::definirDisponibilidade(d);
         EXPECT_FALSE(Fan::leitura()) << int(d);

@@ -72,8 +72,9 @@ TEST_P(InstalacaoComMinimo, ScriptEPromptChegamAoExecutorEAPastaSome) {
     ASSERT_EQ(pastasDurante.size(), 1u);
     const fs::path pasta = pastasDurante[0];
     EXPECT_EQ(pasta.parent_path(), temporario);
-    EXPECT_TRUE(std::regex_match(pasta.filename().string(),
-                                 std::regex("aerolume-[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}")))
+    EXPECT_TRUE(
+        std::regex_match(pasta.filename().string(),
+                         std::regex("aerolume-[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}")))
         << pasta;
     EXPECT_EQ(arquivosDurante, std::vector<fs::path>{pasta / "servico.plist"});
     EXPECT_EQ(plistDurante, Servico::plistXML(minimo));
@@ -173,10 +174,10 @@ TEST(Remocao, ScriptEPromptChegamAoExecutor) {
     applescript_falso::responder({});
     EXPECT_EQ(Servico::desativar(), std::nullopt);
     ASSERT_EQ(applescript_falso::fontesRecebidas().size(), 1u);
-    EXPECT_EQ(applescript_falso::fontesRecebidas()[0],
-              Servico::interno::fonteAppleScript(
-                  Servico::interno::scriptRemocao(),
-                  "O Aerolume quer desativar o mínimo da ventoinha e voltar ao de fábrica."));
+    EXPECT_EQ(
+        applescript_falso::fontesRecebidas()[0],
+        Servico::interno::fonteAppleScript(Servico::interno::scriptRemocao(),
+                                           "O Aerolume quer desativar o mínimo da ventoinha e voltar ao de fábrica."));
 }
 
 TEST(Remocao, CancelamentoVoltaComoTextoVazio) {

@@ -42,7 +42,8 @@ std::string xmlAninhado(std::size_t niveis) {
 }
 
 std::string xmlLargo(std::size_t elementos) {
-    return xml(s(binario) + s("1500") + s("--tampa"), "<key>Lixo</key><array>" + repetir("<true/>", elementos) + "</array>");
+    return xml(s(binario) + s("1500") + s("--tampa"),
+               "<key>Lixo</key><array>" + repetir("<true/>", elementos) + "</array>");
 }
 
 // libplist's own binary form of an XML list.
@@ -115,9 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
         // hidden from the scan is found in the tree.
         CasoHostil{"AninhamentoEscondidoXml",
                    [] {
-                       return xml(s(binario) + s("1500") + s("--tampa"),
-                                  "<key>Lixo</key>" + repetir("<array><?x \"?></array>\" ?>", 40) +
-                                      repetir("</array>", 40));
+                       return xml(
+                           s(binario) + s("1500") + s("--tampa"),
+                           "<key>Lixo</key>" + repetir("<array><?x \"?></array>\" ?>", 40) + repetir("</array>", 40));
                    },
                    false},
         CasoHostil{"EntidadesXml",
@@ -126,19 +127,22 @@ INSTANTIATE_TEST_SUITE_P(
                               xml(s(binario) + s("&a;") + s("--tampa")).substr(39);
                    },
                    false},
-        CasoHostil{"CicloBinario",
-                   [] {
-                       teste::ListaBinaria lista;
-                       auto ciclo = lista.listaVazia();
-                       lista.preencher(ciclo, {ciclo});
-                       auto argumentos =
-                           lista.lista({lista.texto(binario), lista.texto("1500"), lista.texto("--tampa")});
-                       return lista.bytes(lista.dicionario(
-                           {{lista.texto("ProgramArguments"), argumentos}, {lista.texto("Lixo"), ciclo}}));
-                   },
-                   false},
+        CasoHostil{
+            "CicloBinario",
+            [] {
+                teste::ListaBinaria lista;
+                auto ciclo = lista.listaVazia();
+                lista.preencher(ciclo, {ciclo});
+                auto argumentos = lista.lista({lista.texto(binario), lista.texto("1500"), lista.texto("--tampa")});
+                return lista.bytes(
+                    lista.dicionario({{lista.texto("ProgramArguments"), argumentos}, {lista.texto("Lixo"), ciclo}}));
+            },
+            false},
         CasoHostil{"ComoAInstalacaoEscreveBinaria", [] { return binarioDe(Servico::plistXML(1500)); }, true},
-        CasoHostil{"EscritaAMaoBinaria", [] { return teste::listaComArgumentos({binario, "1500", "--tampa"}); },
+        CasoHostil{"EscritaAMaoBinaria",
+                   [] {
+                       return teste::listaComArgumentos({binario, "1500", "--tampa"});
+                   },
                    true}),
     [](const auto& info) { return std::string(info.param.nome); });
 
@@ -171,14 +175,19 @@ using namespace std::string_literals;
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, ByteNulo,
-    ::testing::Values(
-        CasoNulo{"MinimoComNuloNoFim", teste::listaComArgumentos({binario, "1500\0"s, "--tampa"}), 1400, false},
-        CasoNulo{"MinimoComNuloNoMeio", teste::listaComArgumentos({binario, "15\0"s "00", "--tampa"}), 1400, false},
-        CasoNulo{"TampaComNulo", teste::listaComArgumentos({binario, "1500", "--tampa\0"s}), 1400, false},
-        CasoNulo{"TampaUtf16ComNulo", utf16(u"1500", u"--tampa\0"s), 1400, false},
-        CasoNulo{"Utf16SemNuloConta", utf16(u"1500", u"--tampa"), 1500, true},
-        CasoNulo{"TampaComNuloXml", xml(s(binario) + s("1500") + s("--tampa\0"s)), 1500, false},
-        CasoNulo{"MinimoComNuloXml", xml(s(binario) + s("1500\0"s) + s("--tampa")), 1400, true}),
+    ::testing::Values(CasoNulo{"MinimoComNuloNoFim", teste::listaComArgumentos({binario, "1500\0"s, "--tampa"}), 1400,
+                               false},
+                      CasoNulo{"MinimoComNuloNoMeio",
+                               teste::listaComArgumentos({binario,
+                                                          "15\0"s
+                                                          "00",
+                                                          "--tampa"}),
+                               1400, false},
+                      CasoNulo{"TampaComNulo", teste::listaComArgumentos({binario, "1500", "--tampa\0"s}), 1400, false},
+                      CasoNulo{"TampaUtf16ComNulo", utf16(u"1500", u"--tampa\0"s), 1400, false},
+                      CasoNulo{"Utf16SemNuloConta", utf16(u"1500", u"--tampa"), 1500, true},
+                      CasoNulo{"TampaComNuloXml", xml(s(binario) + s("1500") + s("--tampa\0"s)), 1500, false},
+                      CasoNulo{"MinimoComNuloXml", xml(s(binario) + s("1500\0"s) + s("--tampa")), 1400, true}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // A FIFO has no writer here: opening it to read would wait forever. A hang ends the test

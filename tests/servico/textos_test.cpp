@@ -16,7 +16,8 @@ using Servico::interno::fonteAppleScript;
 
 std::string plistEsperado(const std::string& minimo) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
            "<plist version=\"1.0\">\n"
            "<dict>\n"
            "\t<key>Label</key>\n"
@@ -24,7 +25,9 @@ std::string plistEsperado(const std::string& minimo) {
            "\t<key>ProgramArguments</key>\n"
            "\t<array>\n"
            "\t\t<string>/Library/Application Support/Aerolume/aerolume</string>\n"
-           "\t\t<string>" + minimo + "</string>\n"
+           "\t\t<string>" +
+           minimo +
+           "</string>\n"
            "\t\t<string>--tampa</string>\n"
            "\t</array>\n"
            "\t<key>RunAtLoad</key>\n"
@@ -74,20 +77,19 @@ TEST(ScriptInstalacao, QuatorzeLinhasComCaminhosEntreAspas) {
     std::string script = Servico::interno::scriptInstalacao(
         "/Users/ana/Meus Apps/O'Neil/Aerolume.app/Contents/Resources/aerolume",
         "/var/folders/x y/T/aerolume-0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9/servico.plist", 2500);
-    EXPECT_EQ(script,
-              std::string(Servico::limpezaAntigos) +
-                  "\n/bin/launchctl bootout system/com.quillmoss.aerolume 2>/dev/null"
-                  "\n/bin/mkdir -p '/Library/Application Support/Aerolume'"
-                  "\n/bin/cp '/Users/ana/Meus Apps/O'\\''Neil/Aerolume.app/Contents/Resources/aerolume' "
-                  "'/Library/Application Support/Aerolume/aerolume'"
-                  "\n/usr/sbin/chown -R root:wheel '/Library/Application Support/Aerolume'"
-                  "\n/bin/chmod 755 '/Library/Application Support/Aerolume/aerolume'"
-                  "\n'/Library/Application Support/Aerolume/aerolume' 2500 --exato >/dev/null 2>&1"
-                  "\n/bin/cp '/var/folders/x y/T/aerolume-0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9/servico.plist' "
-                  "'/Library/LaunchDaemons/com.quillmoss.aerolume.plist'"
-                  "\n/usr/sbin/chown root:wheel '/Library/LaunchDaemons/com.quillmoss.aerolume.plist'"
-                  "\n/bin/chmod 644 '/Library/LaunchDaemons/com.quillmoss.aerolume.plist'"
-                  "\n/bin/launchctl bootstrap system '/Library/LaunchDaemons/com.quillmoss.aerolume.plist'");
+    EXPECT_EQ(script, std::string(Servico::limpezaAntigos) +
+                          "\n/bin/launchctl bootout system/com.quillmoss.aerolume 2>/dev/null"
+                          "\n/bin/mkdir -p '/Library/Application Support/Aerolume'"
+                          "\n/bin/cp '/Users/ana/Meus Apps/O'\\''Neil/Aerolume.app/Contents/Resources/aerolume' "
+                          "'/Library/Application Support/Aerolume/aerolume'"
+                          "\n/usr/sbin/chown -R root:wheel '/Library/Application Support/Aerolume'"
+                          "\n/bin/chmod 755 '/Library/Application Support/Aerolume/aerolume'"
+                          "\n'/Library/Application Support/Aerolume/aerolume' 2500 --exato >/dev/null 2>&1"
+                          "\n/bin/cp '/var/folders/x y/T/aerolume-0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9/servico.plist' "
+                          "'/Library/LaunchDaemons/com.quillmoss.aerolume.plist'"
+                          "\n/usr/sbin/chown root:wheel '/Library/LaunchDaemons/com.quillmoss.aerolume.plist'"
+                          "\n/bin/chmod 644 '/Library/LaunchDaemons/com.quillmoss.aerolume.plist'"
+                          "\n/bin/launchctl bootstrap system '/Library/LaunchDaemons/com.quillmoss.aerolume.plist'");
 }
 
 TEST(ScriptInstalacao, MinimoNegativoEmDecimalSimples) {
@@ -163,18 +165,18 @@ TEST_P(FonteAppleScript, LiteraisEscapados) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, FonteAppleScript,
-    ::testing::Values(
-        CasoFonte{"AspasDoTesteDeExecutavel", "[ -x \"$b\" ]", "p",
-                  R"(do shell script "[ -x \"$b\" ]" with prompt "p" with administrator privileges)"},
-        CasoFonte{"BarraAntesDeAspas", R"(a\"b)", "p",
-                  R"(do shell script "a\\\"b" with prompt "p" with administrator privileges)"},
-        CasoFonte{"BarraSozinha", R"(a\b\\)", "p",
-                  R"(do shell script "a\\b\\\\" with prompt "p" with administrator privileges)"},
-        CasoFonte{"PromptComAspas", "true", "Diga \"sim\"",
-                  R"(do shell script "true" with prompt "Diga \"sim\"" with administrator privileges)"},
-        CasoFonte{"QuebrasDeLinhaCopiadas", "a\nb", "x\ny",
-                  "do shell script \"a\nb\" with prompt \"x\ny\" with administrator privileges"},
-        CasoFonte{"Vazios", "", "", R"(do shell script "" with prompt "" with administrator privileges)"}),
+    ::testing::Values(CasoFonte{"AspasDoTesteDeExecutavel", "[ -x \"$b\" ]", "p",
+                                R"(do shell script "[ -x \"$b\" ]" with prompt "p" with administrator privileges)"},
+                      CasoFonte{"BarraAntesDeAspas", R"(a\"b)", "p",
+                                R"(do shell script "a\\\"b" with prompt "p" with administrator privileges)"},
+                      CasoFonte{"BarraSozinha", R"(a\b\\)", "p",
+                                R"(do shell script "a\\b\\\\" with prompt "p" with administrator privileges)"},
+                      CasoFonte{"PromptComAspas", "true", "Diga \"sim\"",
+                                R"(do shell script "true" with prompt "Diga \"sim\"" with administrator privileges)"},
+                      CasoFonte{"QuebrasDeLinhaCopiadas", "a\nb", "x\ny",
+                                "do shell script \"a\nb\" with prompt \"x\ny\" with administrator privileges"},
+                      CasoFonte{"Vazios", "", "",
+                                R"(do shell script "" with prompt "" with administrator privileges)"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 }  // namespace

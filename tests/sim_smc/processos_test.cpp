@@ -33,7 +33,8 @@ std::vector<std::uint8_t> conteudo(int escritor, int i) {
 int escrever(int escritor) {
     setenv(simulador::variavelRoot, simulador::marcaRoot().c_str(), 1);
     for (int i = 0; i < escritasPorEscritor; ++i) {
-        if (i < chavesPorEscritor && !sim::definirBruto(chaveNova(escritor, i), "ui32", conteudo(escritor, i))) return 1;
+        if (i < chavesPorEscritor && !sim::definirBruto(chaveNova(escritor, i), "ui32", conteudo(escritor, i)))
+            return 1;
         const std::uint8_t valor[2] = {std::uint8_t((i + 1) >> 8), std::uint8_t(i + 1)};
         if (!smc_write_bytes(chavePropria(escritor).c_str(), 2, valor)) return 2;
     }
@@ -63,7 +64,8 @@ pid_t gerar(const std::function<int()>& trabalho) {
 }
 
 TEST(ProcessosSimultaneos, NenhumaEscritaSePerdeENadaSeCorrompe) {
-    for (int e = 0; e < escritores; ++e) ASSERT_TRUE(sim::definirBruto(chavePropria(e), "ui16", std::vector<std::uint8_t>{0, 0}));
+    for (int e = 0; e < escritores; ++e)
+        ASSERT_TRUE(sim::definirBruto(chavePropria(e), "ui16", std::vector<std::uint8_t>{0, 0}));
     const std::size_t antes = sim::chaves().size();
     const std::uint64_t trocasAntes = sim::trocas();
 

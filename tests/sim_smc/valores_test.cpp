@@ -33,7 +33,8 @@ TEST(ValoresDoSmc, CodificaNoTipoDaChaveEDecodificaDeVolta) {
     for (const auto& caso : casos) {
         std::array<std::uint8_t, 32> bytes{};
         ASSERT_TRUE(sim::codificar(caso.tipo, caso.valor, bytes)) << caso.tipo;
-        EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + long(caso.bytes.size())), caso.bytes) << caso.tipo;
+        EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + long(caso.bytes.size())), caso.bytes)
+            << caso.tipo;
         EXPECT_EQ(sim::decodificar(caso.tipo, caso.bytes), caso.valor) << caso.tipo;
         EXPECT_EQ(sim::larguraDoTipo(caso.tipo), caso.bytes.size()) << caso.tipo;
     }
@@ -45,8 +46,8 @@ TEST(ValoresDoSmc, ForaDoAlcanceDoTipoFicaNoLimite) {
         double valor;
         double guardado;
     } casos[] = {
-        {"fpe2", -5, 0}, {"fpe2", 1e9, 16383.75}, {"sp78", 300, 127.99609375},
-        {"sp78", -300, -128}, {"ui8 ", 300, 255}, {"si8 ", -200, -128}, {"fpe2", 1000.1, 1000},
+        {"fpe2", -5, 0},    {"fpe2", 1e9, 16383.75}, {"sp78", 300, 127.99609375}, {"sp78", -300, -128},
+        {"ui8 ", 300, 255}, {"si8 ", -200, -128},    {"fpe2", 1000.1, 1000},
     };
     for (const auto& caso : casos) {
         std::array<std::uint8_t, 32> bytes{};

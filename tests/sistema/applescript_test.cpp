@@ -30,7 +30,9 @@ std::optional<InfoErro> rodar(const std::string& script, const std::string& prom
     return objeto->executar();
 }
 
-long long numero(const std::optional<InfoErro>& info) { return std::get<long long>(info->at(applescript::chaveNumeroErro)); }
+long long numero(const std::optional<InfoErro>& info) {
+    return std::get<long long>(info->at(applescript::chaveNumeroErro));
+}
 std::string mensagem(const std::optional<InfoErro>& info) {
     return std::get<std::string>(info->at(applescript::chaveMensagemErro));
 }
@@ -233,7 +235,8 @@ TEST(Execucao, NadaApareceForaDoMacSimuladoDuranteAExecucao) {
     });
     bool mudou = false;
     while (!terminou) {
-        mudou = mudou || fs::exists("/Library", erro) != libraryReal || fs::exists("/usr/sbin/chown", erro) != chownReal;
+        mudou =
+            mudou || fs::exists("/Library", erro) != libraryReal || fs::exists("/usr/sbin/chown", erro) != chownReal;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     script.join();

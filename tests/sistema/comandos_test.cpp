@@ -93,9 +93,10 @@ TEST(Comandos, StatusMostraOLadoDoSistema) {
     const fs::path programa = caminhos::local("/Library/p");
     fs::copy_file("/bin/true", programa);
     std::FILE* lista = std::fopen(caminhos::local("/Library/LaunchDaemons/t.plist").c_str(), "w");
-    std::fputs("<plist><dict><key>Label</key><string>com.teste.t</string><key>ProgramArguments</key>"
-               "<array><string>/Library/p</string><string>7</string></array><key>RunAtLoad</key><true/></dict></plist>",
-               lista);
+    std::fputs(
+        "<plist><dict><key>Label</key><string>com.teste.t</string><key>ProgramArguments</key>"
+        "<array><string>/Library/p</string><string>7</string></array><key>RunAtLoad</key><true/></dict></plist>",
+        lista);
     std::fclose(lista);
     EXPECT_EQ(sim("boot").status, 0);
     EXPECT_EQ(sim("kick com.teste.t").status, 0);

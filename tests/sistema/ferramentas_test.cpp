@@ -57,7 +57,8 @@ TEST(Chown, ODonoFicaComOArquivo) {
     EXPECT_EQ(dono("/Library/Application Support/Aerolume/aerolume"), "root:wheel");
     ASSERT_EQ(rodar("/bin/rm -rf " + pasta + "\n" + montar).status, 0);
     EXPECT_FALSE(dono("/Library/Application Support/Aerolume/aerolume").has_value());
-    EXPECT_NE(sistema_sim::donoDoArquivo(caminhos::local("/Library/Application Support/Aerolume/aerolume")), "root:wheel");
+    EXPECT_NE(sistema_sim::donoDoArquivo(caminhos::local("/Library/Application Support/Aerolume/aerolume")),
+              "root:wheel");
 }
 
 TEST(Chown, ErrosComoNoMac) {
@@ -72,8 +73,8 @@ TEST(Chown, ErrosComoNoMac) {
 
 struct CasoFalha {
     std::string ferramenta;
-    std::string comando;     // runs after `montar`
-    std::string mensagem;    // what the failing tool says
+    std::string comando;        // runs after `montar`
+    std::string mensagem;       // what the failing tool says
     std::string efeitoAusente;  // a Mac path the command would have made
 };
 
@@ -104,16 +105,18 @@ TEST_P(FerramentaFalhando, FalhaComMensagemEAsOutrasSeguem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Seis, FerramentaFalhando,
-    testing::Values(
-        CasoFalha{"mkdir", "/bin/mkdir -p /Library/Outra", "mkdir: /Library/Outra: Operation not permitted", "/Library/Outra"},
-        CasoFalha{"cp", "/bin/cp /bin/true /Library/copia", "cp: /Library/copia: Operation not permitted", "/Library/copia"},
-        CasoFalha{"chown", "/usr/sbin/chown root:wheel " + programa,
-                  "chown: /Library/Application Support/Aerolume/aerolume: Operation not permitted", ""},
-        CasoFalha{"chmod", "/bin/chmod 700 " + programa,
-                  "chmod: /Library/Application Support/Aerolume/aerolume: Operation not permitted", ""},
-        CasoFalha{"rm", "/bin/rm -rf " + pasta, "rm: /Library/Application Support/Aerolume: Operation not permitted", ""},
-        CasoFalha{"launchctl", "/bin/launchctl bootstrap system /Library/LaunchDaemons/x.plist",
-                  "Bootstrap failed: 5: Input/output error", ""}),
+    testing::Values(CasoFalha{"mkdir", "/bin/mkdir -p /Library/Outra", "mkdir: /Library/Outra: Operation not permitted",
+                              "/Library/Outra"},
+                    CasoFalha{"cp", "/bin/cp /bin/true /Library/copia", "cp: /Library/copia: Operation not permitted",
+                              "/Library/copia"},
+                    CasoFalha{"chown", "/usr/sbin/chown root:wheel " + programa,
+                              "chown: /Library/Application Support/Aerolume/aerolume: Operation not permitted", ""},
+                    CasoFalha{"chmod", "/bin/chmod 700 " + programa,
+                              "chmod: /Library/Application Support/Aerolume/aerolume: Operation not permitted", ""},
+                    CasoFalha{"rm", "/bin/rm -rf " + pasta,
+                              "rm: /Library/Application Support/Aerolume: Operation not permitted", ""},
+                    CasoFalha{"launchctl", "/bin/launchctl bootstrap system /Library/LaunchDaemons/x.plist",
+                              "Bootstrap failed: 5: Input/output error", ""}),
     [](const auto& info) { return info.param.ferramenta; });
 
 TEST(FerramentaFalhando, FalhasDeixamOEfeitoDasOutras) {
@@ -121,8 +124,9 @@ TEST(FerramentaFalhando, FalhasDeixamOEfeitoDasOutras) {
     sistema_sim::definirFalhaDeFerramenta("rm", true);
     EXPECT_NE(rodar(montar + "/bin/chmod 700 " + programa + "\n/bin/rm -rf " + pasta).status, 0);
     EXPECT_TRUE(fs::exists(caminhos::local("/Library/Application Support/Aerolume/aerolume")));
-    EXPECT_EQ(fs::status(caminhos::local("/Library/Application Support/Aerolume/aerolume")).permissions() & fs::perms::all,
-              fs::status("/bin/true").permissions() & fs::perms::all);
+    EXPECT_EQ(
+        fs::status(caminhos::local("/Library/Application Support/Aerolume/aerolume")).permissions() & fs::perms::all,
+        fs::status("/bin/true").permissions() & fs::perms::all);
     EXPECT_FALSE(sistema_sim::ehFerramentaDoScript("sh"));
     EXPECT_FALSE(sistema_sim::definirFalhaDeFerramenta("sh", true));
 }

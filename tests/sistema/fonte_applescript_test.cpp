@@ -18,9 +18,32 @@ using applescript::sim::lerFonte;
 // Pieces that break naive readers: quotes, backslashes in runs, line feeds, the clause
 // words themselves, non-ASCII text in UTF-8.
 const std::vector<std::string> pedacos = {
-    "\"", "\\", "\\\\", "\\\"", "\"\\", "\n", "\r", "\t", " ", "'", "$HOME", "`id`", "a", "Z", "0",
-    "with prompt ", " with administrator privileges", "do shell script \"", "\xC3\xA9", "\xE2\x80\x94",
-    "\xF0\x9F\x8C\x80", "\xE3\x81\x82", "%@", ";", "&&", "\\n",
+    "\"",
+    "\\",
+    "\\\\",
+    "\\\"",
+    "\"\\",
+    "\n",
+    "\r",
+    "\t",
+    " ",
+    "'",
+    "$HOME",
+    "`id`",
+    "a",
+    "Z",
+    "0",
+    "with prompt ",
+    " with administrator privileges",
+    "do shell script \"",
+    "\xC3\xA9",
+    "\xE2\x80\x94",
+    "\xF0\x9F\x8C\x80",
+    "\xE3\x81\x82",
+    "%@",
+    ";",
+    "&&",
+    "\\n",
 };
 
 std::string textoAleatorio(std::mt19937& gerador) {
@@ -38,7 +61,8 @@ TEST(FonteAppleScript, LeDeVoltaExatamenteOQueOExecutorEscapou) {
         const std::string prompt = textoAleatorio(gerador);
         auto lido = lerFonte(Servico::interno::fonteAppleScript(script, prompt));
         ASSERT_TRUE(std::holds_alternative<ComandoShell>(lido))
-            << "script: " << script << "\nprompt: " << prompt << "\n" << std::get<ErroDeSintaxe>(lido).mensagem;
+            << "script: " << script << "\nprompt: " << prompt << "\n"
+            << std::get<ErroDeSintaxe>(lido).mensagem;
         EXPECT_EQ(std::get<ComandoShell>(lido).script, script);
         EXPECT_EQ(std::get<ComandoShell>(lido).prompt, prompt);
     }

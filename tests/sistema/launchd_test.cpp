@@ -15,9 +15,9 @@
 #include "platform/sim/sistema/launchd/cliente.h"
 #include "service/servico.h"
 #include "service/servico_interno.h"
-#include "tests/sistema/script_como_root.h"
 #include "tests/apoio/arquivos.h"
 #include "tests/apoio/mac_de_teste.h"
+#include "tests/sistema/script_como_root.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -34,10 +34,15 @@ int linhas(const std::string& texto) { return int(std::count(texto.begin(), text
 
 std::string plist(const std::string& rotulo, const std::string& programa, const std::string& log) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-           "<key>Label</key><string>" + rotulo + "</string>"
-           "<key>ProgramArguments</key><array><string>" + programa + "</string><string>7</string></array>"
+           "<key>Label</key><string>" +
+           rotulo +
+           "</string>"
+           "<key>ProgramArguments</key><array><string>" +
+           programa +
+           "</string><string>7</string></array>"
            "<key>RunAtLoad</key><true/><key>StartInterval</key><integer>60</integer>"
-           "<key>StandardErrorPath</key><string>" + log + "</string></dict></plist>\n";
+           "<key>StandardErrorPath</key><string>" +
+           log + "</string></dict></plist>\n";
 }
 
 // A service program that tells on itself: its arguments, whether it runs as the simulated
@@ -144,7 +149,9 @@ TEST_F(Launchd, StatusDoProgramaQueFalhaOuFalta) {
     escrever("/Library/LaunchDaemons/a.plist", plist("com.teste.a", "/Library/falha", "/Library/Logs/a.log"));
     escrever("/Library/falha", "#!/bin/sh\necho nao deu >&2\nexit 3\n", fs::perms(0755));
     escrever("/Library/LaunchDaemons/b.plist", plist("com.teste.b", "/Library/nao-existe", "/Library/Logs/b.log"));
-    ASSERT_EQ(rodar("/bin/launchctl bootstrap system /Library/LaunchDaemons/a.plist /Library/LaunchDaemons/b.plist").status, 0);
+    ASSERT_EQ(
+        rodar("/bin/launchctl bootstrap system /Library/LaunchDaemons/a.plist /Library/LaunchDaemons/b.plist").status,
+        0);
     ASSERT_TRUE(launchd::executarVencidos());
     EXPECT_EQ(launchd::trabalho("com.teste.a")->ultimoStatus, 3);
     EXPECT_EQ(ler("/Library/Logs/a.log"), "nao deu\n");
@@ -152,7 +159,8 @@ TEST_F(Launchd, StatusDoProgramaQueFalhaOuFalta) {
 }
 
 TEST_F(Launchd, InicioDoSistemaCarregaCadaPlistDeLaunchDaemons) {
-    escrever("/Library/LaunchDaemons/a.plist", plist("com.teste.a", std::string(Servico::binario), "/Library/Logs/a.log"));
+    escrever("/Library/LaunchDaemons/a.plist",
+             plist("com.teste.a", std::string(Servico::binario), "/Library/Logs/a.log"));
     escrever("/Library/LaunchDaemons/leia-me.txt", "nada");
     ASSERT_EQ(carregar().status, 0);
     ASSERT_TRUE(launchd::executarVencidos());

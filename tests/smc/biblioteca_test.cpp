@@ -83,10 +83,31 @@ TEST_F(BibliotecaSmc, CadaTrocaZeraOsDoisRegistrosEPreencheSoOsCamposDoComando) 
         std::function<void()> operacao;
         std::vector<Registro> entradas;
     } casos[] = {
-        {"key_info", [] { uint32_t t; char tipo[5]; smc_key_info("F0Ac", &t, tipo); }, {registro(f0ac, 9)}},
-        {"read_bytes", [] { uint8_t b[2]; smc_read_bytes("F0Ac", 2, b); }, {registro(f0ac, 5, 2)}},
-        {"write_bytes", [] { const uint8_t b[2] = {0x1F, 0x40}; smc_write_bytes("F0Mn", 2, b); }, {escrita}},
-        {"key_at", [] { char c[5]; smc_key_at(7, c); }, {registro(0, 8, 0, 7)}},
+        {"key_info",
+         [] {
+             uint32_t t;
+             char tipo[5];
+             smc_key_info("F0Ac", &t, tipo);
+         },
+         {registro(f0ac, 9)}},
+        {"read_bytes",
+         [] {
+             uint8_t b[2];
+             smc_read_bytes("F0Ac", 2, b);
+         },
+         {registro(f0ac, 5, 2)}},
+        {"write_bytes",
+         [] {
+             const uint8_t b[2] = {0x1F, 0x40};
+             smc_write_bytes("F0Mn", 2, b);
+         },
+         {escrita}},
+        {"key_at",
+         [] {
+             char c[5];
+             smc_key_at(7, c);
+         },
+         {registro(0, 8, 0, 7)}},
         {"key_count", [] { smc_key_count(); }, {registro(contagem, 9), registro(contagem, 5, 4)}},
     };
     for (const auto& caso : casos) {
@@ -132,7 +153,8 @@ TEST_F(BibliotecaSmc, LeituraEscreveExatamenteOTamanhoPedido) {
         std::uint8_t bytes[8];
         std::memset(bytes, 0xEE, sizeof bytes);
         ASSERT_TRUE(smc_read_bytes("F0Ac", tamanho, bytes));
-        const std::uint8_t esperado[8] = {0x1F, std::uint8_t(tamanho == 2 ? 0x40 : 0xEE), 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
+        const std::uint8_t esperado[8] = {0x1F, std::uint8_t(tamanho == 2 ? 0x40 : 0xEE), 0xEE, 0xEE, 0xEE, 0xEE, 0xEE,
+                                          0xEE};
         EXPECT_EQ(std::memcmp(bytes, esperado, sizeof bytes), 0) << tamanho;
     }
 }
@@ -165,9 +187,11 @@ TEST_F(BibliotecaSmc, FalhasNaoTocamNasSaidas) {
     } casos[] = {
         {"unknown key", [] {}, "Zzzz", 100000, true, false},
         {"result byte", [] { sim::falhar("F0Ac", sim::Falha::resultado); }, "F0Ac", 100000, false, false},
-        {"kernel call fails", [] { sim::definirDisponibilidade(sim::Disponibilidade::chamadaFalha); }, "F0Ac", 0, true, true},
+        {"kernel call fails", [] { sim::definirDisponibilidade(sim::Disponibilidade::chamadaFalha); }, "F0Ac", 0, true,
+         true},
         {"no AppleSMC", [] { sim::definirDisponibilidade(sim::Disponibilidade::semServico); }, "F0Ac", 0, true, true},
-        {"client refused", [] { sim::definirDisponibilidade(sim::Disponibilidade::aberturaRecusada); }, "F0Ac", 0, true, true},
+        {"client refused", [] { sim::definirDisponibilidade(sim::Disponibilidade::aberturaRecusada); }, "F0Ac", 0, true,
+         true},
     };
     for (const auto& caso : casos) {
         sim::reiniciar();
@@ -202,10 +226,26 @@ TEST_F(BibliotecaSmc, ContagemDeChaves) {
         std::size_t trocas;
     } casos[] = {
         {"the machine's keys", [] {}, [] { return std::uint32_t(sim::chaves().size()); }, 2},
-        {"big-endian value", [&] { sim::definirBruto("#KEY", "ui32", bytes({1, 2, 3, 4})); }, [] { return 0x01020304u; }, 2},
-        {"type not examined", [&] { sim::definirBruto("#KEY", "flt ", bytes({0, 0, 1, 0})); }, [] { return 256u; }, 2},
-        {"size 2", [&] { sim::definirBruto("#KEY", "ui32", bytes({0, 9})); }, [] { return 0u; }, 1},
-        {"size 5", [&] { sim::definirBruto("#KEY", "ui32", bytes({0, 0, 0, 9, 0})); }, [] { return 0u; }, 1},
+        {"big-endian value",
+         [&] {
+             sim::definirBruto("#KEY", "ui32", bytes({1, 2, 3, 4}));
+         },
+         [] { return 0x01020304u; }, 2},
+        {"type not examined",
+         [&] {
+             sim::definirBruto("#KEY", "flt ", bytes({0, 0, 1, 0}));
+         },
+         [] { return 256u; }, 2},
+        {"size 2",
+         [&] {
+             sim::definirBruto("#KEY", "ui32", bytes({0, 9}));
+         },
+         [] { return 0u; }, 1},
+        {"size 5",
+         [&] {
+             sim::definirBruto("#KEY", "ui32", bytes({0, 0, 0, 9, 0}));
+         },
+         [] { return 0u; }, 1},
         {"size 0 reported", [] { sim::falhar("#KEY", sim::Falha::tamanho0); }, [] { return 0u; }, 1},
         {"no #KEY", [] { sim::remover("#KEY"); }, [] { return 0u; }, 1},
         {"reading fails", [] { sim::falhar("#KEY", sim::Falha::resultado); }, [] { return 0u; }, 2},

@@ -61,7 +61,8 @@ TEST_F(AnelDeFoco, TabDesenhaOAnelEAPerdaDoFocoOApaga) {
     const Controle controles[] = {
         {"slider", [](App& a) -> QWidget* { return a.slider; }},
         {"Aplicar", [](App& a) -> QWidget* { return a.bAplicar; }},
-        {"botão de uma folha", [](App& a) -> QWidget* {
+        {"botão de uma folha",
+         [](App& a) -> QWidget* {
              a.desativar();
              Folha* folha = nullptr;
              teste_ui::esperarAte([&] {

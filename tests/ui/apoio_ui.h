@@ -2,9 +2,9 @@
 // of the background queues delivered through Qt's event loop, and waiting on the loop.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <functional>
-#include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
 

@@ -31,9 +31,7 @@ void PrintTo(const CasoTemperatura& c, std::ostream* saida) {
 
 class CorDaTemperatura : public ::testing::TestWithParam<CasoTemperatura> {};
 
-TEST_P(CorDaTemperatura, LimitesIncluidosPorBaixo) {
-    EXPECT_EQ(App::corTemp(GetParam().temperatura), GetParam().cor);
-}
+TEST_P(CorDaTemperatura, LimitesIncluidosPorBaixo) { EXPECT_EQ(App::corTemp(GetParam().temperatura), GetParam().cor); }
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, CorDaTemperatura,
@@ -52,7 +50,7 @@ bool temTraco(const QImage& imagem) {
 class Simbolos : public teste_ui::TesteUi {};
 
 TEST_F(Simbolos, CadaNomeConhecidoTemDesenhoProprio) {
-    const char* nomes[] = {"fanblades.fill", "wind", "arrow.down.to.line", "arrow.down",
+    const char* nomes[] = {"fanblades.fill",   "wind",     "arrow.down.to.line", "arrow.down",
                            "arrow.up.to.line", "arrow.up", "thermometer.medium", "thermometer"};
     std::vector<QImage> desenhos;
     for (const char* nome : nomes) {
@@ -73,7 +71,8 @@ TEST_F(Simbolos, NomeDesconhecidoPrimeiroCaiNoSegundoNoTamanhoEPesoPedidos) {
     const auto escolhido = simbolo({"no.such.symbol", "arrow.down"}, 22, QFont::Bold);
     ASSERT_TRUE(escolhido);
     EXPECT_EQ(*escolhido, *simbolo({"arrow.down"}, 22, QFont::Bold));
-    EXPECT_GT(escolhido->deviceIndependentSize().height(), simbolo({"arrow.down"}, 11, QFont::Bold)->deviceIndependentSize().height());
+    EXPECT_GT(escolhido->deviceIndependentSize().height(),
+              simbolo({"arrow.down"}, 11, QFont::Bold)->deviceIndependentSize().height());
     EXPECT_NE(*escolhido, *simbolo({"arrow.down"}, 22, QFont::Normal));
 }
 

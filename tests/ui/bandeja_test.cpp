@@ -1,5 +1,8 @@
 // The status item in a real XEmbed tray: a virtual display and Debian's trayer, started
 // and stopped here, with the application on Qt's xcb platform.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
@@ -8,13 +11,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "sensing/fan.h"
 #include "tests/ui/apoio_ui.h"
@@ -93,9 +93,9 @@ struct Tinta {
         std::map<QRgb, int> contagem;
         for (int y = 0; y < imagem.height(); ++y)
             for (int x = 0; x < imagem.width(); ++x) ++contagem[imagem.pixel(x, y)];
-        fundo = std::max_element(contagem.begin(), contagem.end(),
-                                 [](const auto& a, const auto& b) { return a.second < b.second; })
-                    ->first;
+        fundo = std::max_element(contagem.begin(), contagem.end(), [](const auto& a, const auto& b) {
+                    return a.second < b.second;
+                })->first;
         for (int y = 0; y < imagem.height(); ++y)
             for (int x = 0; x < imagem.width(); ++x) contraste = std::max(contraste, distancia(x, y));
     }
@@ -114,7 +114,8 @@ protected:
         int tubo[2];
         if (pipe(tubo) != 0) return;
         // Xvfb picks a free display number itself and writes it to the descriptor.
-        xvfb = iniciar({"Xvfb", "-displayfd", std::to_string(tubo[1]), "-screen", "0", "800x600x24", "-nolisten", "tcp"});
+        xvfb =
+            iniciar({"Xvfb", "-displayfd", std::to_string(tubo[1]), "-screen", "0", "800x600x24", "-nolisten", "tcp"});
         close(tubo[1]);
         char numero[32] = {};
         const ssize_t lidos = read(tubo[0], numero, sizeof numero - 1);
@@ -166,9 +167,9 @@ protected:
     QImage naTela() {
         QWidget* vaga = app->barra->vagaXEmbed();
         teste_ui::esperarAte([] { return false; }, 300);
-        return QGuiApplication::primaryScreen()->grabWindow(0, vaga->mapToGlobal(QPoint(0, 0)).x(),
-                                                            vaga->mapToGlobal(QPoint(0, 0)).y(), vaga->width(),
-                                                            vaga->height())
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, vaga->mapToGlobal(QPoint(0, 0)).x(), vaga->mapToGlobal(QPoint(0, 0)).y(), vaga->width(),
+                         vaga->height())
             .toImage();
     }
 

@@ -35,7 +35,8 @@ protected:
         SCOPED_TRACE(nome);
         const QRect naJanela(rotulo->mapTo(app->janela, QPoint(0, 0)), rotulo->size());
         EXPECT_TRUE(app->janela->rect().contains(naJanela)) << naJanela.right() << " > " << app->janela->width();
-        EXPECT_LE(QFontMetrics(rotulo->font()).horizontalAdvance(rotulo->textoVisivel()), rotulo->contentsRect().width());
+        EXPECT_LE(QFontMetrics(rotulo->font()).horizontalAdvance(rotulo->textoVisivel()),
+                  rotulo->contentsRect().width());
     }
 
     std::unique_ptr<App> app;
@@ -51,7 +52,8 @@ TEST_F(Elisao, NumerosEnormesTerminamEmReticencias) {
     };
     for (const auto& [rotulo, nome] : rotulos) {
         esperarCabe(rotulo, nome);
-        EXPECT_TRUE(rotulo->textoVisivel().endsWith(QStringLiteral("…"))) << nome << ": " << rotulo->textoVisivel().toStdString();
+        EXPECT_TRUE(rotulo->textoVisivel().endsWith(QStringLiteral("…")))
+            << nome << ": " << rotulo->textoVisivel().toStdString();
         EXPECT_GT(rotulo->textoVisivel().size(), 1) << nome << ": some digits stay in sight";
         EXPECT_TRUE(rotulo->text().startsWith(rotulo->textoVisivel().chopped(1))) << nome;
     }

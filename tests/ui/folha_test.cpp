@@ -49,7 +49,9 @@ protected:
         app = teste_ui::janelaAberta();
     }
 
-    ~Folhas() override { teste_ui::esperarAte([&] { return !app->ocupado; }, 60000); }
+    ~Folhas() override {
+        teste_ui::esperarAte([&] { return !app->ocupado; }, 60000);
+    }
 
     // The sheet once it has slid into place.
     Folha* folhaParada(const char* nome) {
@@ -179,9 +181,10 @@ TEST_F(Folhas, UmaFolhaPorVez) {
 // Whatever words come before it, "(1.200 RPM)" stays whole on one line, and the texts
 // are shown exactly as given.
 TEST_F(Folhas, NumeroNuncaSeparaDaUnidade) {
-    QStringList textos = {QString::fromStdString(L("O serviço será removido e o mínimo volta ao de fábrica (%@ RPM). Você "
-                                                   "pode ativar de novo quando quiser.",
-                                                   "1.200"))};
+    QStringList textos = {
+        QString::fromStdString(L("O serviço será removido e o mínimo volta ao de fábrica (%@ RPM). Você "
+                                 "pode ativar de novo quando quiser.",
+                                 "1.200"))};
     QString prefixo;
     for (int palavras = 0; palavras < 40; ++palavras) {
         textos << prefixo + "(1.200 RPM) e mais nada.";
@@ -196,8 +199,9 @@ TEST_F(Folhas, NumeroNuncaSeparaDaUnidade) {
         ASSERT_NE(informativo, nullptr);
         EXPECT_EQ(folha->informativo(), texto);
         const QStringList vistas = linhas(informativo);
-        EXPECT_TRUE(std::any_of(vistas.begin(), vistas.end(), [](const QString& l) { return l.contains("(1.200 RPM)"); }))
-            << vistas.join(" | ").toStdString();
+        EXPECT_TRUE(std::any_of(vistas.begin(), vistas.end(), [](const QString& l) {
+            return l.contains("(1.200 RPM)");
+        })) << vistas.join(" | ").toStdString();
         EXPECT_TRUE(folha->painel()->rect().contains(informativo->geometry()));
         EXPECT_LE(folha->painel()->width(), app->janela->width());
     }

@@ -59,7 +59,8 @@ TEST_F(Fontes, FaceDaInterfaceEInterEmCadaPesoPedido) {
     const struct {
         QFont::Weight peso;
         const char* estilo;
-    } casos[] = {{QFont::Normal, "Regular"}, {QFont::Medium, "Medium"}, {QFont::DemiBold, "Semi Bold"}, {QFont::Bold, "Bold"}};
+    } casos[] = {
+        {QFont::Normal, "Regular"}, {QFont::Medium, "Medium"}, {QFont::DemiBold, "Semi Bold"}, {QFont::Bold, "Bold"}};
     for (const auto& caso : casos) {
         const QFontInfo desenhada(fonteSistema(13, caso.peso));
         EXPECT_EQ(desenhada.family(), "Inter") << caso.estilo;
@@ -76,13 +77,12 @@ TEST(EscolhaDeFonte, PesoMaisProximoDosQueAFaceTem) {
         int pedido;
         int esperado;
     } casos[] = {
-        {{400, 700}, 600, 700},         // semibold on a regular/bold face: bold
-        {{400, 700}, 500, 400},         // medium: regular is nearer
-        {{400, 700}, 700, 700},
-        {{300, 400, 600, 700}, 600, 600},
-        {{400, 600}, 500, 400},         // a tie up to 500 goes lighter
-        {{500, 700}, 600, 700},         // a tie above 500 goes heavier
-        {{700, 400}, 450, 400},         // order of the list does not matter
+        {{400, 700}, 600, 700},  // semibold on a regular/bold face: bold
+        {{400, 700}, 500, 400},  // medium: regular is nearer
+        {{400, 700}, 700, 700}, {{300, 400, 600, 700}, 600, 600},
+        {{400, 600}, 500, 400},  // a tie up to 500 goes lighter
+        {{500, 700}, 600, 700},  // a tie above 500 goes heavier
+        {{700, 400}, 450, 400},  // order of the list does not matter
         {{}, 600, 600},
     };
     for (const auto& caso : casos) EXPECT_EQ(pesoMaisProximo(caso.pesos, caso.pedido), caso.esperado) << caso.pedido;

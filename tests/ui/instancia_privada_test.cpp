@@ -1,6 +1,12 @@
 // The single instance belongs to its user: its socket lives in a folder only that user can
 // enter, another user can neither take its place nor ask it anything, and the signals that
 // end a process remove the socket on the way out.
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -9,15 +15,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "tests/apoio/mac_de_teste.h"
 #include "tests/ui/apoio_ui.h"
@@ -54,7 +54,8 @@ pid_t ocuparComoOutroUsuario(const fs::path& caminho, int recebido) {
         const int conexao = ::accept(servidor, nullptr, nullptr);
         if (conexao < 0) continue;
         char bytes[64];
-        for (ssize_t n; (n = ::read(conexao, bytes, sizeof bytes)) > 0;) [[maybe_unused]] auto w = ::write(recebido, bytes, std::size_t(n));
+        for (ssize_t n; (n = ::read(conexao, bytes, sizeof bytes)) > 0;)
+            [[maybe_unused]] auto w = ::write(recebido, bytes, std::size_t(n));
         ::close(conexao);
     }
 }
@@ -84,13 +85,15 @@ protected:
     std::vector<pid_t> filhos;
 };
 
-fs::path pastaPropria() { return fs::path(QDir::tempPath().toStdString()) / ("aerolume-" + std::to_string(::getuid())); }
+fs::path pastaPropria() {
+    return fs::path(QDir::tempPath().toStdString()) / ("aerolume-" + std::to_string(::getuid()));
+}
 
 struct CasoPasta {
     const char* nome;
     std::function<void(const fs::path& execucao)> preparar;  // makes the runtime folder and the own one
-    bool usaExecucao;    // the runtime folder is chosen
-    bool usaPropria;     // else the own folder in the temporary folder is; else none
+    bool usaExecucao;                                        // the runtime folder is chosen
+    bool usaPropria;  // else the own folder in the temporary folder is; else none
 };
 
 void PrintTo(const CasoPasta& caso, std::ostream* saida) { *saida << caso.nome; }
@@ -135,37 +138,37 @@ const auto aberta = fs::perms(0755);
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, PastaDoSocket,
-    testing::Values(
-        CasoPasta{"ExecucaoPrivada", [](const fs::path& e) { pasta(e, privada); }, true, false},
-        CasoPasta{"ExecucaoAberta", [](const fs::path& e) { pasta(e, aberta); }, false, true},
-        CasoPasta{"ExecucaoLink",
-                  [](const fs::path& e) {
-                      pasta(e.parent_path() / "alvo", privada);
-                      fs::create_directory_symlink(e.parent_path() / "alvo", e);
-                  },
-                  false, true},
-        CasoPasta{"ExecucaoAlheia",
-                  [](const fs::path& e) {
-                      pasta(e, privada);
-                      ASSERT_EQ(::chown(e.c_str(), ninguem, ninguem), 0);
-                  },
-                  false, true},
-        CasoPasta{"ExecucaoQueFalta", [](const fs::path&) {}, false, true},
-        CasoPasta{"PropriaAbertaEFechada",
-                  [](const fs::path&) { pasta(pastaPropria(), fs::perms(0777)); }, false, true},
-        CasoPasta{"PropriaLink",
-                  [](const fs::path& e) {
-                      pasta(e.parent_path() / "alvo", privada);
-                      fs::create_directory_symlink(e.parent_path() / "alvo", pastaPropria());
-                  },
-                  false, false},
-        CasoPasta{"PropriaAlheia",
-                  [](const fs::path&) {
-                      pasta(pastaPropria(), privada);
-                      ASSERT_EQ(::chown(pastaPropria().c_str(), ninguem, ninguem), 0);
-                  },
-                  false, false},
-        CasoPasta{"PropriaArquivo", [](const fs::path&) { std::ofstream(pastaPropria()) << "x"; }, false, false}),
+    testing::Values(CasoPasta{"ExecucaoPrivada", [](const fs::path& e) { pasta(e, privada); }, true, false},
+                    CasoPasta{"ExecucaoAberta", [](const fs::path& e) { pasta(e, aberta); }, false, true},
+                    CasoPasta{"ExecucaoLink",
+                              [](const fs::path& e) {
+                                  pasta(e.parent_path() / "alvo", privada);
+                                  fs::create_directory_symlink(e.parent_path() / "alvo", e);
+                              },
+                              false, true},
+                    CasoPasta{"ExecucaoAlheia",
+                              [](const fs::path& e) {
+                                  pasta(e, privada);
+                                  ASSERT_EQ(::chown(e.c_str(), ninguem, ninguem), 0);
+                              },
+                              false, true},
+                    CasoPasta{"ExecucaoQueFalta", [](const fs::path&) {}, false, true},
+                    CasoPasta{"PropriaAbertaEFechada", [](const fs::path&) { pasta(pastaPropria(), fs::perms(0777)); },
+                              false, true},
+                    CasoPasta{"PropriaLink",
+                              [](const fs::path& e) {
+                                  pasta(e.parent_path() / "alvo", privada);
+                                  fs::create_directory_symlink(e.parent_path() / "alvo", pastaPropria());
+                              },
+                              false, false},
+                    CasoPasta{"PropriaAlheia",
+                              [](const fs::path&) {
+                                  pasta(pastaPropria(), privada);
+                                  ASSERT_EQ(::chown(pastaPropria().c_str(), ninguem, ninguem), 0);
+                              },
+                              false, false},
+                    CasoPasta{"PropriaArquivo", [](const fs::path&) { std::ofstream(pastaPropria()) << "x"; }, false,
+                              false}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // Another user who took the name first gets no request and does not silence the launch,

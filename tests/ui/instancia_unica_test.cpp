@@ -1,13 +1,13 @@
 // One application per user and simulated Mac: a later launch hands over to the running
 // one, which brings its window back.
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <QDir>
 #include <QSignalSpy>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include "tests/apoio/mac_de_teste.h"
 #include "tests/ui/apoio_ui.h"

@@ -123,14 +123,16 @@ TEST_F(Janela, AjustarAlturaMantemABordaDeCimaEDeslizaSoComAJanelaVisivel) {
     EXPECT_EQ(app->janela->height(), antes);
     int quadros = 0;
     int alturaAnterior = antes;
-    EXPECT_TRUE(teste_ui::esperarAte([&] {
-        const QRect agora = app->janela->geometry();
-        EXPECT_EQ(agora.topLeft(), QPoint(100, 200));
-        EXPECT_GE(agora.height(), alturaAnterior);
-        if (agora.height() != alturaAnterior) ++quadros;
-        alturaAnterior = agora.height();
-        return !app->janela->animando();
-    }, 2000));
+    EXPECT_TRUE(teste_ui::esperarAte(
+        [&] {
+            const QRect agora = app->janela->geometry();
+            EXPECT_EQ(agora.topLeft(), QPoint(100, 200));
+            EXPECT_GE(agora.height(), alturaAnterior);
+            if (agora.height() != alturaAnterior) ++quadros;
+            alturaAnterior = agora.height();
+            return !app->janela->animando();
+        },
+        2000));
     EXPECT_GT(quadros, 1);
     const int depois = app->janela->height();
     EXPECT_GT(depois, antes);
@@ -267,8 +269,8 @@ void conferirMenus(const App& app, const QStringList& titulos) {
 
 TEST_F(Janela, MenusEmPortugues) {
     lancar();
-    conferirMenus(*app, {"Janela", "Sobre o Aerolume", "Ocultar o Aerolume", "Sair do Aerolume", "Fechar",
-                         "Minimizar", "Abrir o Aerolume", "Sair"});
+    conferirMenus(*app, {"Janela", "Sobre o Aerolume", "Ocultar o Aerolume", "Sair do Aerolume", "Fechar", "Minimizar",
+                         "Abrir o Aerolume", "Sair"});
 }
 
 TEST_F(Janela, MenusEmIngles) {

@@ -27,8 +27,8 @@ namespace {
 
 struct CasoMaximo {
     const char* nome;
-    int marcaAntes;      // where the user left the slider under the maximum of 4000; -1: untouched at 2000
-    double maximoLido;   // the reading's fan maximum
+    int marcaAntes;     // where the user left the slider under the maximum of 4000; -1: untouched at 2000
+    double maximoLido;  // the reading's fan maximum
     std::int64_t mostrado;
     bool aplicavel;
 };
@@ -78,21 +78,20 @@ TEST_P(MaximoDoSliderNaAcao, RotuloPromptEListaTemOMesmoNumero) {
         EXPECT_FALSE(fs::exists(caminhos::local(Servico::plist)));
         return;
     }
-    EXPECT_EQ(sistema_sim::ultimoPrompt(),
-              L("O Aerolume quer manter a ventoinha em no mínimo %@ RPM.", rpmTexto(static_cast<double>(caso.mostrado))));
+    EXPECT_EQ(sistema_sim::ultimoPrompt(), L("O Aerolume quer manter a ventoinha em no mínimo %@ RPM.",
+                                             rpmTexto(static_cast<double>(caso.mostrado))));
     EXPECT_EQ(lerArquivo(caminhos::local(Servico::plist)), Servico::plistXML(caso.mostrado));
     EXPECT_EQ(app->sliderValor->text(), rotulo);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, MaximoDoSliderNaAcao,
-    testing::Values(CasoMaximo{"zeroDepoisDe2000", -1, 0, 0, false},
-                    CasoMaximo{"zeroDepoisDe4000", 28, 0, 0, false},
-                    CasoMaximo{"abaixoDoMinimoDeFabrica", 28, 1199, 1100, false},
-                    CasoMaximo{"de4000Para3550", 28, 3550, 3500, true},
-                    CasoMaximo{"de2000Para3550", -1, 3550, 2000, true},
-                    CasoMaximo{"exatamenteOMinimoDeFabrica", 28, 1299, 1200, true}),
-    [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Casos, MaximoDoSliderNaAcao,
+                         testing::Values(CasoMaximo{"zeroDepoisDe2000", -1, 0, 0, false},
+                                         CasoMaximo{"zeroDepoisDe4000", 28, 0, 0, false},
+                                         CasoMaximo{"abaixoDoMinimoDeFabrica", 28, 1199, 1100, false},
+                                         CasoMaximo{"de4000Para3550", 28, 3550, 3500, true},
+                                         CasoMaximo{"de2000Para3550", -1, 3550, 2000, true},
+                                         CasoMaximo{"exatamenteOMinimoDeFabrica", 28, 1299, 1200, true}),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 // Once the reading is whole again, the slider comes back into range and Apply with it.
 TEST_F(MaximoDoSliderNaAcao, MaximoQueVoltaDevolveOAplicar) {

@@ -68,18 +68,17 @@ TEST_P(Preenchimento, LarguraECoresDoGradiente) {
     EXPECT_EQ(g.preenchimento->fim, c.fim);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, Preenchimento,
-    ::testing::Values(
-        // 80 % exactly stays teal to blue; anything above turns orange to red.
-        CasoPreenchimento{4000, 320, CorSistema::verdeAzulado, CorSistema::azul},
-        CasoPreenchimento{4000.5, 400 * 4000.5 / 5000, CorSistema::laranja, CorSistema::vermelho},
-        CasoPreenchimento{5000, 400, CorSistema::laranja, CorSistema::vermelho},
-        CasoPreenchimento{9000, 400, CorSistema::laranja, CorSistema::vermelho},
-        // A fill shorter than the track is high is a circle of the track's height.
-        CasoPreenchimento{50, 8, CorSistema::verdeAzulado, CorSistema::azul},
-        CasoPreenchimento{100, 8, CorSistema::verdeAzulado, CorSistema::azul},
-        CasoPreenchimento{125, 10, CorSistema::verdeAzulado, CorSistema::azul}));
+INSTANTIATE_TEST_SUITE_P(Casos, Preenchimento,
+                         ::testing::Values(
+                             // 80 % exactly stays teal to blue; anything above turns orange to red.
+                             CasoPreenchimento{4000, 320, CorSistema::verdeAzulado, CorSistema::azul},
+                             CasoPreenchimento{4000.5, 400 * 4000.5 / 5000, CorSistema::laranja, CorSistema::vermelho},
+                             CasoPreenchimento{5000, 400, CorSistema::laranja, CorSistema::vermelho},
+                             CasoPreenchimento{9000, 400, CorSistema::laranja, CorSistema::vermelho},
+                             // A fill shorter than the track is high is a circle of the track's height.
+                             CasoPreenchimento{50, 8, CorSistema::verdeAzulado, CorSistema::azul},
+                             CasoPreenchimento{100, 8, CorSistema::verdeAzulado, CorSistema::azul},
+                             CasoPreenchimento{125, 10, CorSistema::verdeAzulado, CorSistema::azul}));
 
 TEST(GeometriaDoMedidor, AtualZeroNegativoOuSemNumeroNaoPreencheMasMantemAMarca) {
     for (double atual : {0.0, -300.0, nan}) {

@@ -42,8 +42,8 @@ protected:
     }
 
     static bool janelaNoAr(QProcess& processo) {
-        return teste_ui::esperarAte(
-            [&] { return processo.state() == QProcess::Running && processo.canReadLine(); }, esperaMs) &&
+        return teste_ui::esperarAte([&] { return processo.state() == QProcess::Running && processo.canReadLine(); },
+                                    esperaMs) &&
                processo.readLine().startsWith("Screenshot:");
     }
 
@@ -72,7 +72,8 @@ TEST_P(SaidaDoPrograma, StatusDoLacoDeEventos) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, SaidaDoPrograma,
-                         ::testing::Values(CasoDeSaida{"FotoGravada", true, 0}, CasoDeSaida{"FotoImpossivel", false, 1}),
+                         ::testing::Values(CasoDeSaida{"FotoGravada", true, 0},
+                                           CasoDeSaida{"FotoImpossivel", false, 1}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(Programa, SegundoLancamentoNoMesmoMacPassaAoPrimeiroESai) {

@@ -47,7 +47,9 @@ std::string plistComArgumentos(std::initializer_list<const char*> argumentos) {
     return texto + "</array>\n</dict>\n</plist>\n";
 }
 
-void instalarAtual(std::int64_t minimo) { teste::mac::escrever(std::string(Servico::plist), Servico::plistXML(minimo)); }
+void instalarAtual(std::int64_t minimo) {
+    teste::mac::escrever(std::string(Servico::plist), Servico::plistXML(minimo));
+}
 
 // How the alert shows `texto`: the format of the label that holds it, or nothing when no
 // label does.
@@ -65,9 +67,7 @@ protected:
     }
 
     // The window as launched, without the timer.
-    void abrir() {
-        app = teste_ui::janelaAberta();
-    }
+    void abrir() { app = teste_ui::janelaAberta(); }
 
     Folha* alerta(const char* nome) {
         Folha* caixa = nullptr;
@@ -137,8 +137,12 @@ class Detalhe : public Servicos, public ::testing::WithParamInterface<CasoDetalh
 
 TEST_P(Detalhe, AplicarOferecidoParaTrocarOServico) {
     const CasoDetalhe c = GetParam();
-    if (c.atualSemTampa) teste::mac::escrever(std::string(Servico::plist), plistComArgumentos({"/Library/Application Support/Aerolume/aerolume", "2500"}));
-    if (c.antigo) teste::mac::escrever(std::string(Servico::plistAntigo), plistComArgumentos({"/Library/Application Support/TideWind/tide-wind", "2500"}));
+    if (c.atualSemTampa)
+        teste::mac::escrever(std::string(Servico::plist),
+                             plistComArgumentos({"/Library/Application Support/Aerolume/aerolume", "2500"}));
+    if (c.antigo)
+        teste::mac::escrever(std::string(Servico::plistAntigo),
+                             plistComArgumentos({"/Library/Application Support/TideWind/tide-wind", "2500"}));
     abrir();
     EXPECT_EQ(app->ponto->cor(), CorSistema::verde);
     EXPECT_EQ(app->status->text(), "Serviço ativo — mínimo de 2.500 RPM");

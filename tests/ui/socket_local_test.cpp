@@ -1,15 +1,15 @@
 // The plain socket under the single instance: paths longer than a socket address holds,
 // the socket file removed only while it is still this instance's, the one-line request,
 // and descriptors that neither block the event loop nor leak into started programs.
-#include <QSignalSpy>
-#include <cerrno>
 #include <fcntl.h>
-#include <filesystem>
-#include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <QSignalSpy>
+#include <cerrno>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "tests/apoio/mac_de_teste.h"
@@ -69,7 +69,8 @@ TEST_F(SocketLocal, CaminhoMaisLongoQueUmEnderecoChegaAoMesmoSocket) {
 // NUL, make no socket anywhere: the application runs without the hand-over.
 TEST_F(SocketLocal, NomeQueNaoCabeNaoFazSocket) {
     const std::string nomeLongo(sizeof(sockaddr_un::sun_path), 'n');
-    for (const std::string& caminho : {(raiz / nomeLongo).string(), nomeLongo, (raiz / "antes").string() + '\0' + "depois"}) {
+    for (const std::string& caminho :
+         {(raiz / nomeLongo).string(), nomeLongo, (raiz / "antes").string() + '\0' + "depois"}) {
         EscutaUnica escuta(caminho);
         EXPECT_EQ(escuta.assumir(), EscutaUnica::Posse::semSocket) << caminho;
         EXPECT_EQ(escuta.descritor(), -1);

@@ -37,14 +37,15 @@ std::string modo(const fs::path& caminho) {
 void mostrarArquivo(const fs::path& local, const std::string& caminhoMac) {
     std::error_code erro;
     const char* tipo = fs::is_symlink(fs::symlink_status(local, erro)) ? "l"
-                       : fs::is_directory(local, erro)                  ? "d"
+                       : fs::is_directory(local, erro)                 ? "d"
                                                                        : "-";
     std::cout << tipo << ' ' << modo(local) << ' ' << sistema_sim::donoDoArquivo(local).value_or("?") << ' '
               << caminhoMac << '\n';
 }
 
 int listar(const Argumentos& args) {
-    if (args.size() != 1 || !args[0].starts_with('/')) return erro("usage: ls PATH (a Mac path, e.g. /Library/LaunchDaemons)");
+    if (args.size() != 1 || !args[0].starts_with('/'))
+        return erro("usage: ls PATH (a Mac path, e.g. /Library/LaunchDaemons)");
     const std::string caminhoMac = fs::path(args[0]).lexically_normal().string();
     const fs::path local = caminhos::local(caminhoMac);
     std::error_code falhou;
@@ -70,8 +71,7 @@ Comando autenticacao() {
 }
 
 Comando tela() {
-    return {"display", "attach|detach", "attach or detach an external display",
-            [](const Argumentos& args) {
+    return {"display", "attach|detach", "attach or detach an external display", [](const Argumentos& args) {
                 if (args.size() != 1 || (args[0] != "attach" && args[0] != "detach"))
                     return erro("usage: display attach|detach");
                 return sistema_sim::definirTelaExterna(args[0] == "attach") ? 0 : erro("cannot save the display state");
@@ -86,8 +86,9 @@ Comando ferramentaDoScript() {
                 if (args.size() != 2 || (args[0] != "fail" && args[0] != "heal") ||
                     !sistema_sim::ehFerramentaDoScript(args[1]))
                     return erro("usage: tool fail|heal " + nomes);
-                return sistema_sim::definirFalhaDeFerramenta(args[1], args[0] == "fail") ? 0
-                                                                                         : erro("cannot save the tool state");
+                return sistema_sim::definirFalhaDeFerramenta(args[1], args[0] == "fail")
+                           ? 0
+                           : erro("cannot save the tool state");
             }};
 }
 
@@ -141,8 +142,10 @@ void imprimirStatusSistema() {
             for (const auto& argumento : t.argumentos) std::cout << " \"" << argumento << '"';
             std::cout << "\n    runs: " << t.execucoes;
             if (t.ultimaExecucao) std::cout << ", last at " << segundos(*t.ultimaExecucao) << " s";
-            if (t.executando) std::cout << ", running now";
-            else if (t.ultimoStatus) std::cout << ", last exit " << *t.ultimoStatus;
+            if (t.executando)
+                std::cout << ", running now";
+            else if (t.ultimoStatus)
+                std::cout << ", last exit " << *t.ultimoStatus;
             std::cout << '\n';
             if (!t.naoIniciou.empty()) std::cout << "    not started: " << t.naoIniciou << '\n';
         }

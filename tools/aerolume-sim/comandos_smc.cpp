@@ -37,7 +37,8 @@ std::optional<std::vector<std::uint8_t>> lerHex(const std::string& texto) {
     }
     if (digitos.empty() || digitos.size() % 2 != 0 || digitos.size() > 64) return std::nullopt;
     std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; i < digitos.size(); i += 2) bytes.push_back(std::uint8_t(std::stoul(digitos.substr(i, 2), nullptr, 16)));
+    for (std::size_t i = 0; i < digitos.size(); i += 2)
+        bytes.push_back(std::uint8_t(std::stoul(digitos.substr(i, 2), nullptr, 16)));
     return bytes;
 }
 
@@ -92,7 +93,8 @@ const char* nomeDaDisponibilidade(sim::Disponibilidade d) {
 }
 
 std::optional<sim::Falha> falhaPeloNome(const std::string& nome) {
-    for (auto f : {sim::Falha::resultado, sim::Falha::tamanho0, sim::Falha::tamanho33, sim::Falha::tipo, sim::Falha::lenta})
+    for (auto f :
+         {sim::Falha::resultado, sim::Falha::tamanho0, sim::Falha::tamanho33, sim::Falha::tipo, sim::Falha::lenta})
         if (nome == nomeDaFalha(f)) return f;
     return std::nullopt;
 }
@@ -144,11 +146,16 @@ int keys(const Argumentos& args) {
 
 int smc(const Argumentos& args) {
     const std::string modo = args.size() == 1 ? args[0] : "";
-    if (modo == "on") sim::definirDisponibilidade(sim::Disponibilidade::normal);
-    else if (modo == "off") sim::definirDisponibilidade(sim::Disponibilidade::semServico);
-    else if (modo == "refuse") sim::definirDisponibilidade(sim::Disponibilidade::aberturaRecusada);
-    else if (modo == "callfail") sim::definirDisponibilidade(sim::Disponibilidade::chamadaFalha);
-    else return erro("usage: smc on|off|refuse|callfail");
+    if (modo == "on")
+        sim::definirDisponibilidade(sim::Disponibilidade::normal);
+    else if (modo == "off")
+        sim::definirDisponibilidade(sim::Disponibilidade::semServico);
+    else if (modo == "refuse")
+        sim::definirDisponibilidade(sim::Disponibilidade::aberturaRecusada);
+    else if (modo == "callfail")
+        sim::definirDisponibilidade(sim::Disponibilidade::chamadaFalha);
+    else
+        return erro("usage: smc on|off|refuse|callfail");
     return 0;
 }
 
@@ -209,8 +216,10 @@ std::vector<Comando> comandosSmc() {
         {"set-value", "KEY NUMBER", "write a number in the key's own type", setValue},
         {"remove", "KEY", "delete a key", remove},
         {"keys", "", "list the keys in enumeration order", keys},
-        {"smc", "on|off|refuse|callfail", "the AppleSMC service: present, absent, refusing clients, failing calls", smc},
-        {"fail", "KEY MODE [SECONDS]", "make a key misbehave: result, size0, size33, type, slow (SECONDS sets how long; 5 at first)", fail},
+        {"smc", "on|off|refuse|callfail", "the AppleSMC service: present, absent, refusing clients, failing calls",
+         smc},
+        {"fail", "KEY MODE [SECONDS]",
+         "make a key misbehave: result, size0, size33, type, slow (SECONDS sets how long; 5 at first)", fail},
         {"heal", "KEY", "the key behaves again", heal},
         {"freeze", "", "stop the fan and temperature model; values stay as set",
          semArgumentos("freeze", [] { sim::congelar(true); })},

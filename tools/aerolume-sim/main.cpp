@@ -30,8 +30,10 @@ std::vector<Comando> todos() {
         {"reset", "[--model NAME]", "a fresh machine: default keys, no jobs, empty system root",
          [](const Argumentos& args) {
              std::string modelo;
-             if (args.size() == 2 && args[0] == "--model") modelo = args[1];
-             else if (!args.empty()) return erro("usage: reset [--model NAME]");
+             if (args.size() == 2 && args[0] == "--model")
+                 modelo = args[1];
+             else if (!args.empty())
+                 return erro("usage: reset [--model NAME]");
              resetSistema();
              return resetSmc(modelo);
          }},
@@ -49,8 +51,7 @@ std::vector<Comando> todos() {
              return 0;
          }},
     };
-    for (auto& parte : {comandosSmc(), comandosSistema()})
-        lista.insert(lista.end(), parte.begin(), parte.end());
+    for (auto& parte : {comandosSmc(), comandosSistema()}) lista.insert(lista.end(), parte.begin(), parte.end());
     return lista;
 }
 
@@ -60,8 +61,10 @@ void ajuda(const std::vector<Comando>& comandos) {
               << simulador::diretorio().string() << ").\n\ncommands:\n";
     for (const auto& c : comandos) {
         std::string linha = "  " + c.nome + (c.uso.empty() ? "" : " " + c.uso);
-        if (linha.size() < 34) linha.resize(34, ' ');
-        else linha += "  ";
+        if (linha.size() < 34)
+            linha.resize(34, ' ');
+        else
+            linha += "  ";
         std::cout << linha << c.descricao << '\n';
     }
 }

@@ -17,10 +17,8 @@ namespace simulador {
 namespace {
 
 fs::path diretorioPadrao() {
-    if (const char* estado = std::getenv("XDG_STATE_HOME"); estado && *estado)
-        return fs::path(estado) / "aerolume-sim";
-    if (const char* casa = std::getenv("HOME"); casa && *casa)
-        return fs::path(casa) / ".local/state/aerolume-sim";
+    if (const char* estado = std::getenv("XDG_STATE_HOME"); estado && *estado) return fs::path(estado) / "aerolume-sim";
+    if (const char* casa = std::getenv("HOME"); casa && *casa) return fs::path(casa) / ".local/state/aerolume-sim";
     return fs::path("/tmp") / ("aerolume-sim-" + std::to_string(getuid()));
 }
 

@@ -61,8 +61,7 @@ public:
         sistema_sim::registrarPrompt(comando.prompt);
         switch (autenticar(comando.prompt)) {
             case RespostaAutenticacao::cancelar: return erro(numeroCancelado, "User canceled.");
-            case RespostaAutenticacao::negar:
-                return erro(numeroAutenticacaoNegada, recusaDaAutenticacao());
+            case RespostaAutenticacao::negar: return erro(numeroAutenticacaoNegada, recusaDaAutenticacao());
             case RespostaAutenticacao::permitir: break;
         }
 

@@ -28,18 +28,19 @@ namespace {
 
 const std::string ferramentas = AEROLUME_FERRAMENTAS_SIM;
 
-std::string caminhoNoMac(const std::string& nome) {
-    return nome == "chown" ? "/usr/sbin/chown" : "/bin/" + nome;
-}
+std::string caminhoNoMac(const std::string& nome) { return nome == "chown" ? "/usr/sbin/chown" : "/bin/" + nome; }
 
 // The tools that stand in for the Mac's own, and those told to fail.
 std::vector<std::string> ligacoes() {
     std::vector<std::string> argumentos;
     for (const auto& nome : ferramentasDoScript()) {
         std::string origem;
-        if (ferramentaFalhando(nome)) origem = ferramentas + "/ferramenta-falha";
-        else if (nome == "launchctl" || nome == "chown") origem = ferramentas + "/" + nome;
-        else continue;
+        if (ferramentaFalhando(nome))
+            origem = ferramentas + "/ferramenta-falha";
+        else if (nome == "launchctl" || nome == "chown")
+            origem = ferramentas + "/" + nome;
+        else
+            continue;
         for (auto parte : {std::string("--ferramenta"), origem, caminhoNoMac(nome)}) argumentos.push_back(parte);
     }
     return argumentos;

@@ -64,7 +64,11 @@ private:
 
 std::variant<ComandoShell, ErroDeSintaxe> lerFonte(std::string_view fonte) {
     Leitor leitor(fonte);
-    if (!leitor.consumir(inicio)) return esperado("\xE2\x80\x9C" "do shell script\xE2\x80\x9D", leitor.resto());
+    if (!leitor.consumir(inicio))
+        return esperado(
+            "\xE2\x80\x9C"
+            "do shell script\xE2\x80\x9D",
+            leitor.resto());
     auto script = leitor.literal();
     if (auto* erro = std::get_if<ErroDeSintaxe>(&script)) return *erro;
     if (!leitor.consumir(meio)) return esperado("\xE2\x80\x9Cwith prompt\xE2\x80\x9D", leitor.resto());

@@ -53,7 +53,8 @@ std::vector<std::string> chaves() {
     std::vector<std::string> nomes;
     if (!s.estado) return nomes;
     nomes.reserve(s.estado->numeroChaves);
-    for (std::uint32_t i = 0; i < s.estado->numeroChaves; ++i) nomes.push_back(nomeDoCodigo(s.estado->chaves[i].codigo));
+    for (std::uint32_t i = 0; i < s.estado->numeroChaves; ++i)
+        nomes.push_back(nomeDoCodigo(s.estado->chaves[i].codigo));
     return nomes;
 }
 

@@ -140,9 +140,9 @@ namespace {
 std::uint32_t posicaoOrdenada(const Estado& e, std::uint32_t codigo) {
     const auto* inicio = e.ordem;
     const auto* fim = e.ordem + e.numeroChaves;
-    return std::uint32_t(std::lower_bound(inicio, fim, codigo, [&](std::uint16_t i, std::uint32_t c) {
-                             return e.chaves[i].codigo < c;
-                         }) - inicio);
+    return std::uint32_t(std::lower_bound(inicio, fim, codigo,
+                                          [&](std::uint16_t i, std::uint32_t c) { return e.chaves[i].codigo < c; }) -
+                         inicio);
 }
 
 }  // namespace

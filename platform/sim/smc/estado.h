@@ -58,7 +58,7 @@ struct Estado {
     Dinamico temperaturas[numeroTemperaturas];
 
     std::uint32_t numeroChaves;
-    std::uint16_t ordem[capacidade];  // positions in `chaves`, sorted by key code
+    std::uint16_t ordem[capacidade];     // positions in `chaves`, sorted by key code
     ChaveArmazenada chaves[capacidade];  // in enumeration order
 };
 

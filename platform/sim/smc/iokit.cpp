@@ -76,8 +76,10 @@ void responder(Estado& e, const std::uint8_t* entrada, std::uint8_t* saida, bool
     std::uint8_t& resultado = saida[posResultado];
     if (comando == chaveNaPosicao) {
         const std::uint32_t indice = lerU32(entrada, posIndice);
-        if (indice < e.numeroChaves) escreverU32(saida, posChave, e.chaves[indice].codigo);
-        else resultado = resultadoRecusado;
+        if (indice < e.numeroChaves)
+            escreverU32(saida, posChave, e.chaves[indice].codigo);
+        else
+            resultado = resultadoRecusado;
         return;
     }
     ChaveArmazenada* chave = buscar(e, codigo);
@@ -226,8 +228,10 @@ kern_return_t IOConnectCallStructMethod(io_connect_t connection, uint32_t select
         } else {
             ++s.estado->trocas;
             const auto d = Disponibilidade(s.estado->disponibilidade);
-            if (d == Disponibilidade::semServico) retorno = kIOReturnNotFound;
-            else if (d == Disponibilidade::chamadaFalha) retorno = kIOReturnError;
+            if (d == Disponibilidade::semServico)
+                retorno = kIOReturnNotFound;
+            else if (d == Disponibilidade::chamadaFalha)
+                retorno = kIOReturnError;
             else {
                 std::uint8_t entrada[tamanhoRegistro];
                 std::memcpy(entrada, inputStruct, tamanhoRegistro);

@@ -110,7 +110,8 @@ void avancar(Estado& e, double agora) {
     const double piso = minimo && std::isfinite(*minimo) ? std::max(0.0, *minimo) : 0.0;
     const double teto = maximo && std::isfinite(*maximo) ? std::max(0.0, *maximo) : INFINITY;
     std::array<bool, numeroTemperaturas> presente{};
-    for (int i = 0; i < numeroTemperaturas; ++i) presente[std::size_t(i)] = buscar(e, e.temperaturas[i].codigo) != nullptr;
+    for (int i = 0; i < numeroTemperaturas; ++i)
+        presente[std::size_t(i)] = buscar(e, e.temperaturas[i].codigo) != nullptr;
 
     // Short steps, so that a burst of heat shows in the fan even when the clock jumps.
     double alvo = piso;

@@ -93,10 +93,10 @@ std::uint64_t trocas();
 struct Troca {
     std::uint32_t seletor;
     std::size_t tamanhoEntrada;
-    std::size_t tamanhoSaida;            // the output size offered by the caller
+    std::size_t tamanhoSaida;  // the output size offered by the caller
     std::uint8_t entrada[80];
-    std::uint8_t saidaRecebida[80];      // the output record as the caller handed it over
-    std::uint8_t saida[80];              // the output record as answered
+    std::uint8_t saidaRecebida[80];  // the output record as the caller handed it over
+    std::uint8_t saida[80];          // the output record as answered
     kern_return_t retorno;
 };
 // Called after each exchange of this process, outside every lock; an empty function stops it.

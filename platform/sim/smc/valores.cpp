@@ -64,17 +64,14 @@ std::uint32_t codigo(std::string_view quatroLetras) {
     return c;
 }
 
-std::string nomeDoCodigo(std::uint32_t c) {
-    return {char(c >> 24), char(c >> 16), char(c >> 8), char(c)};
-}
+std::string nomeDoCodigo(std::uint32_t c) { return {char(c >> 24), char(c >> 16), char(c >> 8), char(c)}; }
 
 std::size_t larguraDoTipo(std::string_view tipo) { return descrever(tipo).largura; }
 
 std::optional<double> decodificar(std::string_view tipo, std::span<const std::uint8_t> bytes) {
     const Descricao d = descrever(tipo);
     switch (d.forma) {
-        case Forma::nenhuma:
-            return std::nullopt;
+        case Forma::nenhuma: return std::nullopt;
         case Forma::flutuante: {
             // "flt " is the one type kept in the host's (little-endian) order.
             std::uint8_t quatro[4] = {};
@@ -85,8 +82,7 @@ std::optional<double> decodificar(std::string_view tipo, std::span<const std::ui
             std::memcpy(&f, &bits, sizeof f);
             return double(f);
         }
-        case Forma::bandeira:
-            return (bytes.empty() || bytes[0] == 0) ? 0.0 : 1.0;
+        case Forma::bandeira: return (bytes.empty() || bytes[0] == 0) ? 0.0 : 1.0;
         case Forma::inteiro:
         case Forma::pontoFixo: {
             const std::uint64_t bruto = lerGrandeFim(bytes, d.largura);

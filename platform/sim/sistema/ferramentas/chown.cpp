@@ -15,9 +15,10 @@ namespace fs = std::filesystem;
 namespace {
 
 int uso() {
-    fputs("usage: chown [-fhv] [-R [-H | -L | -P]] owner[:group] file ...\n"
-          "       chown [-fhv] [-R [-H | -L | -P]] :group file ...\n",
-          stderr);
+    fputs(
+        "usage: chown [-fhv] [-R [-H | -L | -P]] owner[:group] file ...\n"
+        "       chown [-fhv] [-R [-H | -L | -P]] :group file ...\n",
+        stderr);
     return 1;
 }
 
@@ -62,8 +63,10 @@ int main(int argc, char** argv) {
             break;
         }
         for (char c : opcoes) {
-            if (c == 'R') recursivo = true;
-            else if (c == 'f') calado = true;
+            if (c == 'R')
+                recursivo = true;
+            else if (c == 'f')
+                calado = true;
             else if (c != 'h' && c != 'v' && c != 'P') {
                 fprintf(stderr, "chown: illegal option -- %c\n", c);
                 return uso();

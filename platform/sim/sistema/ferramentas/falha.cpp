@@ -15,7 +15,9 @@ int main(int argc, char** argv) {
     const char* alvo = nullptr;
     for (int i = 1; i < argc; ++i)
         if (argv[i][0] != '-') alvo = argv[i];
-    if (alvo) fprintf(stderr, "%s: %s: Operation not permitted\n", nome, alvo);
-    else fprintf(stderr, "%s: Operation not permitted\n", nome);
+    if (alvo)
+        fprintf(stderr, "%s: %s: Operation not permitted\n", nome, alvo);
+    else
+        fprintf(stderr, "%s: Operation not permitted\n", nome);
     return 1;
 }

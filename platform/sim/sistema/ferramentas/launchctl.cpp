@@ -14,9 +14,10 @@ namespace fs = std::filesystem;
 namespace {
 
 int uso() {
-    fputs("Usage: launchctl bootstrap system <plist-path> ...\n"
-          "       launchctl bootout system/<label>\n",
-          stderr);
+    fputs(
+        "Usage: launchctl bootstrap system <plist-path> ...\n"
+        "       launchctl bootout system/<label>\n",
+        stderr);
     return 64;
 }
 

@@ -62,9 +62,10 @@ struct Pedido {
 Pedido lerArgumentos(int argc, char** argv) {
     Pedido pedido;
     if (argc < 4)
-        recusar("usage: vista-do-mac MAC_FOLDER [--ferramenta SOURCE MAC_PATH]... [--programa MAC_PATH] "
-                "[--erro MAC_PATH] -- ARGV0 [ARGS...]",
-                0);
+        recusar(
+            "usage: vista-do-mac MAC_FOLDER [--ferramenta SOURCE MAC_PATH]... [--programa MAC_PATH] "
+            "[--erro MAC_PATH] -- ARGV0 [ARGS...]",
+            0);
     pedido.pastaDoMac = argv[1];
     int i = 2;
     while (i < argc && std::strcmp(argv[i], "--") != 0) {
@@ -155,8 +156,10 @@ void montarDispositivos(const std::string& dev) {
         if (::mount(("/dev/" + std::string(nome)).c_str(), alvo.c_str(), nullptr, MS_BIND, nullptr) != 0)
             recusar("cannot bind /dev/" + std::string(nome));
     }
-    const std::pair<const char*, const char*> ligacoes[] = {
-        {"/proc/self/fd", "fd"}, {"/proc/self/fd/0", "stdin"}, {"/proc/self/fd/1", "stdout"}, {"/proc/self/fd/2", "stderr"}};
+    const std::pair<const char*, const char*> ligacoes[] = {{"/proc/self/fd", "fd"},
+                                                            {"/proc/self/fd/0", "stdin"},
+                                                            {"/proc/self/fd/1", "stdout"},
+                                                            {"/proc/self/fd/2", "stderr"}};
     for (const auto& [destino, nome] : ligacoes)
         if (::symlink(destino, (dev + "/" + nome).c_str()) != 0) recusar("cannot create /dev/" + std::string(nome));
     if (::mount(nullptr, dev.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NOEXEC, nullptr) != 0)
@@ -165,10 +168,12 @@ void montarDispositivos(const std::string& dev) {
 
 // A Mac path inside the view, made in the view's throw-away layer when the machine lacks it.
 void ligarNoMac(int origem, const std::string& caminhoMac, bool pasta) {
-    for (std::size_t barra = caminhoMac.find('/', 1); barra != std::string::npos; barra = caminhoMac.find('/', barra + 1))
+    for (std::size_t barra = caminhoMac.find('/', 1); barra != std::string::npos;
+         barra = caminhoMac.find('/', barra + 1))
         ::mkdir(caminhoMac.substr(0, barra).c_str(), 0755);
     if (pasta) {
-        if (::mkdir(caminhoMac.c_str(), 0755) != 0 && errno != EEXIST) recusar("cannot create " + caminhoMac + " in the view");
+        if (::mkdir(caminhoMac.c_str(), 0755) != 0 && errno != EEXIST)
+            recusar("cannot create " + caminhoMac + " in the view");
     } else {
         // Opened for reading only, so that a tool the machine has is not copied up first.
         int fd = ::open(caminhoMac.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0755);
@@ -201,8 +206,7 @@ void erroPara(const std::string& caminho) {
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISCHR(info.st_mode)))
         recusar("the log " + caminho + " is not a file", 0);
-    if (::fcntl(fd, F_SETFL, O_APPEND) != 0 || ::dup2(fd, STDERR_FILENO) < 0)
-        recusar("cannot use the log " + caminho);
+    if (::fcntl(fd, F_SETFL, O_APPEND) != 0 || ::dup2(fd, STDERR_FILENO) < 0) recusar("cannot use the log " + caminho);
     if (fd != STDERR_FILENO) ::close(fd);
 }
 

@@ -188,8 +188,10 @@ std::vector<std::string> iniciarSistema() {
             continue;
         }
         auto resposta = pedir({"bootstrap", caminhoMac, *conteudo});
-        if (!resposta) falhas.push_back(caminhoMac + ": launchd is not running");
-        else if (resposta->status != 0) falhas.push_back(caminhoMac + ": " + resposta->erro.substr(0, resposta->erro.find('\n')));
+        if (!resposta)
+            falhas.push_back(caminhoMac + ": launchd is not running");
+        else if (resposta->status != 0)
+            falhas.push_back(caminhoMac + ": " + resposta->erro.substr(0, resposta->erro.find('\n')));
     }
     return falhas;
 }

@@ -111,7 +111,8 @@ private:
     Resposta carregar(const std::string& plist, const std::string& conteudo) {
         auto definicao = lerDefinicao(conteudo);
         // launchd gives the same answer for an unusable property list and a label already loaded.
-        if (!definicao || trabalhos_.count(definicao->rotulo)) return falha(5, "Bootstrap failed: 5: Input/output error");
+        if (!definicao || trabalhos_.count(definicao->rotulo))
+            return falha(5, "Bootstrap failed: 5: Input/output error");
         if (auto motivo = caminhoQueSai(*definicao, raiz())) {
             recusadas_[plist] = *motivo;
             return falha(5, "Bootstrap failed: 5: Input/output error");
@@ -121,8 +122,10 @@ private:
         trabalho.definicao = std::move(*definicao);
         trabalho.plist = plist;
         const double agora = simulador::relogio();
-        if (trabalho.definicao.executarAoCarregar) iniciar(trabalho, agora);
-        else trabalho.proxima = proximaDepois(trabalho, agora);
+        if (trabalho.definicao.executarAoCarregar)
+            iniciar(trabalho, agora);
+        else
+            trabalho.proxima = proximaDepois(trabalho, agora);
         return {};
     }
 
@@ -136,7 +139,8 @@ private:
 
     Resposta executarJa(const std::string& rotulo) {
         auto posicao = trabalhos_.find(rotulo);
-        if (posicao == trabalhos_.end()) return falha(3, "Could not find service \"" + rotulo + "\" in domain for system");
+        if (posicao == trabalhos_.end())
+            return falha(3, "Could not find service \"" + rotulo + "\" in domain for system");
         Trabalho& trabalho = posicao->second;
         esperar(trabalho);
         iniciar(trabalho, simulador::relogio());
@@ -179,7 +183,8 @@ private:
         trabalho.pid = 0;
         trabalho.ultimoStatus = statusSemPrograma;
         trabalho.naoIniciou = motivo;
-        std::fprintf(stderr, "aerolume-launchd: %s not started: %s\n", trabalho.definicao.rotulo.c_str(), motivo.c_str());
+        std::fprintf(stderr, "aerolume-launchd: %s not started: %s\n", trabalho.definicao.rotulo.c_str(),
+                     motivo.c_str());
     }
 
     // Runs as the simulated root in a view of "/" of its own (vista-do-mac), where only the
@@ -195,7 +200,8 @@ private:
         if (auto motivo = caminhoQueSai(trabalho.definicao, raiz())) return naoIniciado(trabalho, *motivo);
 
         int motivo[2];
-        if (::pipe2(motivo, O_CLOEXEC) != 0) return naoIniciado(trabalho, std::string("no pipe: ") + std::strerror(errno));
+        if (::pipe2(motivo, O_CLOEXEC) != 0)
+            return naoIniciado(trabalho, std::string("no pipe: ") + std::strerror(errno));
         posix_spawn_file_actions_t acoes;
         posix_spawn_file_actions_init(&acoes);
         posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
@@ -339,7 +345,8 @@ int main() {
     ::unlink(socket.c_str());
     auto endereco = enderecoDoSocket(diretorio);
     int escuta = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (!endereco || escuta < 0 || ::bind(escuta, reinterpret_cast<const sockaddr*>(&*endereco), sizeof *endereco) != 0 ||
+    if (!endereco || escuta < 0 ||
+        ::bind(escuta, reinterpret_cast<const sockaddr*>(&*endereco), sizeof *endereco) != 0 ||
         ::listen(escuta, 64) != 0) {
         ::perror("aerolume-launchd: socket");
         return 1;
