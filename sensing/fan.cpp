@@ -3,8 +3,9 @@
 #include <array>
 #include <cstdint>
 
-#include "sensing/decodificacao.h"
+#include "smc/chaves.h"
 #include "smc/smc.h"
+#include "smc/valores.h"
 
 namespace Fan {
 
@@ -19,10 +20,14 @@ std::optional<double> ler(const char* chave) {
     if (!smc_key_info(chave, &tamanho, tipo)) return std::nullopt;
     if (tamanho == 0 || tamanho > sizeof bytes) return std::nullopt;
     if (!smc_read_bytes(chave, tamanho, bytes)) return std::nullopt;
-    return decodificar(tipo, bytes);
+    double valor;
+    if (!decodificar_valor_smc(tipo, tamanho, bytes, &valor)) return std::nullopt;
+    return valor;
 }
 
-constexpr std::array temperaturasDoProcessador = {"TC0P", "TC0D", "TC0E", "TC0F", "TCXC"};
+std::optional<double> lerDoFan0(grandeza_do_fan grandeza) { return ler(chave_do_fan(0, grandeza).nome); }
+
+constexpr std::array temperaturasDoProcessador = {CHAVES_TEMPERATURA_DO_PROCESSADOR};
 
 }  // namespace
 
@@ -34,11 +39,11 @@ despacho::FilaSerial& fila() {
 
 std::optional<FanReading> leitura() {
     if (!smc_open()) return std::nullopt;
-    const auto atual = ler("F0Ac");
+    const auto atual = lerDoFan0(fan_atual);
     if (!atual) return std::nullopt;
-    const auto minimo = ler("F0Mn");
+    const auto minimo = lerDoFan0(fan_minimo);
     if (!minimo) return std::nullopt;
-    const auto maximo = ler("F0Mx");
+    const auto maximo = lerDoFan0(fan_maximo);
     if (!maximo) return std::nullopt;
     std::optional<double> temperatura;
     for (const char* chave : temperaturasDoProcessador) {

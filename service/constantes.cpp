@@ -1,13 +1,33 @@
 #include "service/servico.h"
+#include "service/servico_interno.h"
 
 namespace Servico {
 
-const std::string_view limpezaAntigos =
-    "/bin/launchctl bootout system/com.quillmoss.tide-wind 2>/dev/null\n"
-    "/bin/launchctl bootout system/com.quillmoss.fenmoor 2>/dev/null\n"
-    "/bin/rm -rf '/Library/LaunchDaemons/com.quillmoss.tide-wind.plist' '/Library/Application Support/TideWind' "
-    "/Library/Logs/tide-wind.log\n"
-    "/bin/rm -rf '/Library/LaunchDaemons/com.quillmoss.fenmoor.plist' '/Library/Application Support/Fenmoor' "
-    "/Library/Logs/fenmoor.log";
+namespace {
+
+// Both services are stopped before anything of theirs is deleted. The logs stand without
+// quotes, as the earlier releases' own scripts wrote them.
+std::string limpeza() {
+    std::string texto = interno::linhaParar(rotuloAntigo);
+    texto += "\n" + interno::linhaParar(rotuloMaisAntigo);
+    texto += "\n/bin/rm -rf " + aspas(plistAntigo) + " " + aspas(pastaAntiga) + " " + std::string(logAntigo);
+    texto +=
+        "\n/bin/rm -rf " + aspas(plistMaisAntigo) + " " + aspas(pastaMaisAntiga) + " " + std::string(logMaisAntigo);
+    return texto;
+}
+
+const std::string textoLimpeza = limpeza();
+
+}  // namespace
+
+const std::string_view limpezaAntigos = textoLimpeza;
+
+namespace interno {
+
+std::string linhaParar(std::string_view rotulo) {
+    return "/bin/launchctl bootout system/" + std::string(rotulo) + " 2>/dev/null";
+}
+
+}  // namespace interno
 
 }  // namespace Servico

@@ -41,7 +41,7 @@ std::optional<std::int64_t> minimoConfigurado() {
 
 bool temTampa() {
     auto argumentos = interno::argumentosDoArquivo(plist);
-    return argumentos && std::find(argumentos->begin(), argumentos->end(), "--tampa") != argumentos->end();
+    return argumentos && std::find(argumentos->begin(), argumentos->end(), opcaoTampa) != argumentos->end();
 }
 
 bool soAntigo() { return !existe(plist) && existe(plistAntigo); }

@@ -15,19 +15,20 @@ std::string plistXML(std::int64_t minimo) {
     texto += "\t<array>\n";
     texto += "\t\t<string>" + std::string(binario) + "</string>\n";
     texto += "\t\t<string>" + std::to_string(minimo) + "</string>\n";
-    texto += "\t\t<string>--tampa</string>\n";
+    texto += "\t\t<string>" + std::string(opcaoTampa) + "</string>\n";
     texto += "\t</array>\n";
     texto += "\t<key>RunAtLoad</key>\n";
     texto += "\t<true/>\n";
     texto += "\t<key>StartInterval</key>\n";
-    texto += "\t<integer>15</integer>\n";
+    texto += "\t<integer>" + std::to_string(intervalo) + "</integer>\n";
     texto += "\t<key>ProcessType</key>\n";
     texto += "\t<string>Background</string>\n";
     texto += "\t<key>StandardErrorPath</key>\n";
     texto += "\t<string>" + std::string(log) + "</string>\n";
-    // launchd shows the job as belonging to the app with this bundle identifier.
+    // launchd shows the job as belonging to the app with this bundle identifier, which
+    // is the label's text.
     texto += "\t<key>AssociatedBundleIdentifiers</key>\n";
-    texto += "\t<string>com.quillmoss.aerolume</string>\n";
+    texto += "\t<string>" + std::string(rotulo) + "</string>\n";
     texto += "</dict>\n";
     texto += "</plist>\n";
     return texto;

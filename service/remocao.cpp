@@ -9,11 +9,10 @@ namespace interno {
 // Both services are stopped before the factory minimum is restored, so that neither can
 // raise it again; the programs are deleted only after one of them has restored it.
 std::string scriptRemocao() {
-    constexpr std::string_view programaAntigo = "/Library/Application Support/TideWind/tide-wind";
-    std::string script = "/bin/launchctl bootout system/" + std::string(rotulo) + " 2>/dev/null";
-    script += "\n/bin/launchctl bootout system/" + std::string(rotuloAntigo) + " 2>/dev/null";
+    std::string script = linhaParar(rotulo);
+    script += "\n" + linhaParar(rotuloAntigo);
     script += "\nfor b in " + aspas(binario) + " " + aspas(programaAntigo) + "; do [ -x \"$b\" ] && \"$b\" " +
-              std::to_string(minimoFabrica) + " --exato >/dev/null 2>&1 && break; done";
+              std::to_string(minimoFabrica) + " " + std::string(opcaoExato) + " >/dev/null 2>&1 && break; done";
     script += "\n/bin/rm -rf " + aspas(plist) + " " + aspas(pasta) + " " + aspas(log);
     script += '\n';
     script += limpezaAntigos;

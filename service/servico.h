@@ -15,9 +15,25 @@ inline constexpr std::string_view pasta = "/Library/Application Support/Aerolume
 inline constexpr std::string_view binario = "/Library/Application Support/Aerolume/aerolume";
 inline constexpr std::string_view log = "/Library/Logs/aerolume.log";
 inline constexpr std::int64_t minimoFabrica = 1200;
+// Seconds between two runs of the service, after the one at load.
+inline constexpr std::int64_t intervalo = 15;
+
+// The service program's command line is the minimum, then one of these.
+inline constexpr std::string_view opcaoExato = "--exato";  // set exactly this minimum now
+inline constexpr std::string_view opcaoTampa = "--tampa";  // keep the minimum up; sleep with the lid closed
+
+// The previous release, recognised and removed.
 inline constexpr std::string_view rotuloAntigo = "com.quillmoss.tide-wind";
 inline constexpr std::string_view plistAntigo = "/Library/LaunchDaemons/com.quillmoss.tide-wind.plist";
 inline constexpr std::string_view pastaAntiga = "/Library/Application Support/TideWind";
+inline constexpr std::string_view programaAntigo = "/Library/Application Support/TideWind/tide-wind";
+inline constexpr std::string_view logAntigo = "/Library/Logs/tide-wind.log";
+
+// The earliest release, only ever removed.
+inline constexpr std::string_view rotuloMaisAntigo = "com.quillmoss.fenmoor";
+inline constexpr std::string_view plistMaisAntigo = "/Library/LaunchDaemons/com.quillmoss.fenmoor.plist";
+inline constexpr std::string_view pastaMaisAntiga = "/Library/Application Support/Fenmoor";
+inline constexpr std::string_view logMaisAntigo = "/Library/Logs/fenmoor.log";
 
 // Stops and deletes both earlier releases' services: four lines, no final line feed.
 extern const std::string_view limpezaAntigos;

@@ -18,6 +18,9 @@ std::string fonteAppleScript(std::string_view script, std::string_view prompt);
 // text: the user cancelled. Otherwise the message to show.
 std::optional<std::string> admin(const std::string& script, const std::string& prompt);
 
+// The script line that stops the launchd job with that label, if it is loaded.
+std::string linhaParar(std::string_view rotulo);
+
 // The 14-line installation script: copies the program found in the bundle, installs the
 // property list written to the temporary file and loads it.
 std::string scriptInstalacao(std::string_view programa, std::string_view plistTemporario, std::int64_t minimo);

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/sim/smc/valores.h"
-#include "sensing/decodificacao.h"
+#include "smc/valores.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho) {
     if (tamanho < 1) return 0;
@@ -27,10 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
         dados += letras;
         tamanho -= letras;
     }
+    // The key's size is as many bytes as are left, the rest of the buffer zero.
     std::uint8_t bytes[32] = {};
-    std::memcpy(bytes, dados, tamanho < 32 ? tamanho : 32);
+    const std::uint32_t tamanhoChave = std::uint32_t(tamanho < 32 ? tamanho : 32);
+    std::memcpy(bytes, dados, tamanhoChave);
 
-    const auto valor = Fan::decodificar(tipo, bytes);
+    const std::string tipoComNul(tipo);
+    double decodificado;
+    std::optional<double> valor;
+    if (decodificar_valor_smc(tipoComNul.c_str(), tamanhoChave, bytes, &decodificado)) valor = decodificado;
     const bool conhecido = tipo == "fpe2" || tipo == "flt " || tipo == "sp78";
     if (valor.has_value() != conhecido) std::abort();
     if (!valor) return 0;

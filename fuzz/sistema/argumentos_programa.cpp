@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "service/program/argumentos.h"
-#include "service/program/rpm_smc.h"
+#include "smc/valores.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho) {
     std::vector<std::string> partes = {"aerolume"};
@@ -40,12 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
 
     for (const auto& [tipo, tamanhoChave] : {std::pair{"fpe2", 2u}, std::pair{"flt ", 4u}}) {
         std::uint8_t bytes[4] = {};
-        if (!programa::codificarRpm(tipo, tamanhoChave, pedido.minimo, bytes)) {
+        if (!codificar_valor_smc(tipo, tamanhoChave, pedido.minimo, bytes)) {
             if (std::strcmp(tipo, "flt ") == 0 || pedido.minimo <= 0xFFFF / 4) std::abort();
             continue;
         }
-        auto valor = programa::decodificarRpm(tipo, tamanhoChave, bytes);
-        if (!valor || *valor != double(pedido.minimo)) std::abort();
+        double valor;
+        if (!decodificar_valor_smc(tipo, tamanhoChave, bytes, &valor) || valor != double(pedido.minimo)) std::abort();
     }
     return 0;
 }

@@ -1,6 +1,6 @@
 #include "service/program/argumentos.h"
 
-#include <cstring>
+#include "service/servico.h"
 
 namespace programa {
 
@@ -28,9 +28,9 @@ std::variant<Pedido, Recusa> lerArgumentos(int argc, const char* const* argv) {
     Pedido pedido;
     if (!lerNumero(argv[1], pedido.minimo)) return Recusa{"the minimum must be a whole number of RPM, digits only"};
     if (!argv[2]) return Recusa{"missing flag: --exato or --tampa"};
-    if (std::strcmp(argv[2], "--exato") == 0)
+    if (argv[2] == Servico::opcaoExato)
         pedido.modo = Modo::exato;
-    else if (std::strcmp(argv[2], "--tampa") == 0)
+    else if (argv[2] == Servico::opcaoTampa)
         pedido.modo = Modo::tampa;
     else
         return Recusa{"unknown flag: expected --exato or --tampa"};

@@ -9,9 +9,10 @@
 #include "platform/sistema.h"
 #include "service/program/argumentos.h"
 #include "service/program/registro.h"
-#include "service/program/rpm_smc.h"
 #include "service/servico.h"
+#include "smc/chaves.h"
 #include "smc/smc.h"
+#include "smc/valores.h"
 
 namespace {
 
@@ -21,54 +22,53 @@ constexpr int statusFalha = 1;
 constexpr int statusRecusa = 2;
 
 struct Chave {
-    const char* nome;
+    chave_smc chave;
     std::uint32_t tamanho = 0;
     char tipo[5] = {};
+
+    const char* nome() const { return chave.nome; }
 };
 
-bool conhecer(Chave& chave) { return smc_key_info(chave.nome, &chave.tamanho, chave.tipo); }
+bool conhecer(Chave& chave) { return smc_key_info(chave.nome(), &chave.tamanho, chave.tipo); }
 
 bool lerRpm(const Chave& chave, double& rpm) {
     std::uint8_t bytes[32];
-    if (chave.tamanho == 0 || chave.tamanho > sizeof bytes || !smc_read_bytes(chave.nome, chave.tamanho, bytes))
-        return false;
-    auto valor = decodificarRpm(chave.tipo, chave.tamanho, bytes);
-    if (!valor) return false;
-    rpm = *valor;
-    return true;
+    return chave.tamanho > 0 && chave.tamanho <= sizeof bytes && smc_read_bytes(chave.nome(), chave.tamanho, bytes) &&
+           decodificar_valor_smc(chave.tipo, chave.tamanho, bytes, &rpm);
 }
 
 // Writes the minimum in the key's own type and reads it back: a value the SMC did not
 // take is a failure like a refused write.
 bool gravarMinimo(const Chave& minimo, std::uint32_t rpm) {
-    std::uint8_t bytes[4];
-    if (!codificarRpm(minimo.tipo, minimo.tamanho, rpm, bytes)) {
-        registro::falhar("F0Mn has type \"%s\" of %u bytes, which cannot hold %u RPM", minimo.tipo, minimo.tamanho,
-                         rpm);
+    std::uint8_t bytes[32] = {};
+    if (!codificar_valor_smc(minimo.tipo, minimo.tamanho, rpm, bytes)) {
+        registro::falhar("%s has type \"%s\" of %u bytes, which cannot hold %u RPM", minimo.nome(), minimo.tipo,
+                         minimo.tamanho, rpm);
         return false;
     }
-    if (!smc_write_bytes(minimo.nome, minimo.tamanho, bytes)) {
-        registro::falhar("the SMC refused to set the fan minimum F0Mn to %u RPM", rpm);
+    if (!smc_write_bytes(minimo.nome(), minimo.tamanho, bytes)) {
+        registro::falhar("the SMC refused to set the fan minimum %s to %u RPM", minimo.nome(), rpm);
         return false;
     }
     double lido = 0;
     if (!lerRpm(minimo, lido)) {
-        registro::falhar("set the fan minimum to %u RPM but could not read F0Mn back", rpm);
+        registro::falhar("set the fan minimum to %u RPM but could not read %s back", rpm, minimo.nome());
         return false;
     }
     if (lido != double(rpm)) {
-        registro::falhar("set the fan minimum to %u RPM but F0Mn reads %.2f RPM", rpm, lido);
+        registro::falhar("set the fan minimum to %u RPM but %s reads %.2f RPM", rpm, minimo.nome(), lido);
         return false;
     }
     return true;
 }
 
-// The lid switch is "MSLD", 1 when closed. A Mac without one never has a closed lid.
+// A Mac without a lid switch never has a closed lid.
 bool tampaFechada() {
     std::uint32_t tamanho = 0;
     char tipo[5] = {};
     std::uint8_t valor = 0;
-    return smc_key_info("MSLD", &tamanho, tipo) && tamanho == 1 && smc_read_bytes("MSLD", 1, &valor) && valor == 1;
+    return smc_key_info(CHAVE_TAMPA, &tamanho, tipo) && tamanho == 1 && smc_read_bytes(CHAVE_TAMPA, 1, &valor) &&
+           valor == 1;
 }
 
 // Sets (--exato) or only raises (--tampa) fan 0's minimum; 0 when it holds N afterwards.
@@ -77,7 +77,7 @@ int ajustarMinimo(const Pedido& pedido) {
         registro::falhar("cannot open the SMC");
         return statusFalha;
     }
-    Chave maximo{"F0Mx"}, minimo{"F0Mn"};
+    Chave maximo{chave_do_fan(0, fan_maximo)}, minimo{chave_do_fan(0, fan_minimo)};
     double rpmMaximo = 0, rpmMinimo = 0;
     // Returning the fan to its factory floor is always safe, so the removal's restore does
     // not depend on a maximum that cannot be read or makes no sense.
@@ -85,12 +85,13 @@ int ajustarMinimo(const Pedido& pedido) {
         pedido.modo == Modo::exato && pedido.minimo == std::uint32_t(Servico::minimoFabrica);
     if (!voltaAoMinimoDeFabrica) {
         if (!conhecer(maximo) || !lerRpm(maximo, rpmMaximo)) {
-            registro::falhar("cannot read the fan's maximum (F0Mx)");
+            registro::falhar("cannot read the fan's maximum (%s)", maximo.nome());
             return statusFalha;
         }
         // NaN compares false with everything, so it is ruled out before the comparison.
         if (!std::isfinite(rpmMaximo) || rpmMaximo <= 0) {
-            registro::falhar("refused: the fan's maximum (F0Mx) reads %f RPM, which is no speed", rpmMaximo);
+            registro::falhar("refused: the fan's maximum (%s) reads %f RPM, which is no speed", maximo.nome(),
+                             rpmMaximo);
             return statusRecusa;
         }
         if (double(pedido.minimo) > rpmMaximo) {
@@ -99,7 +100,7 @@ int ajustarMinimo(const Pedido& pedido) {
         }
     }
     if (!conhecer(minimo) || !lerRpm(minimo, rpmMinimo)) {
-        registro::falhar("cannot read the fan's minimum (F0Mn)");
+        registro::falhar("cannot read the fan's minimum (%s)", minimo.nome());
         return statusFalha;
     }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/sim/smc/smc_simulado.h"
+#include "smc/chaves.h"
 #include "tools/aerolume-sim/comandos.h"
 
 namespace ferramenta {
@@ -238,13 +239,15 @@ void imprimirStatusSmc() {
         return texto.empty() ? std::string("none") : texto;
     }();
     std::optional<double> temperatura;
-    for (const char* chave : {"TC0P", "TC0D", "TC0E", "TC0F", "TCXC"})
+    for (const char* chave : {CHAVES_TEMPERATURA_DO_PROCESSADOR})
         if ((temperatura = sim::valor(chave))) break;
     const auto tampa = sim::tampaFechada();
     std::printf("SMC: %s, model %s, %zu keys, %llu exchanges\n", nomeDaDisponibilidade(sim::disponibilidade()),
                 sim::modelo().c_str(), sim::chaves().size(), static_cast<unsigned long long>(sim::trocas()));
-    std::printf("fan 0: current %s RPM, minimum %s, maximum %s\n", numero(sim::valor("F0Ac")).c_str(),
-                numero(sim::valor("F0Mn")).c_str(), numero(sim::valor("F0Mx")).c_str());
+    std::printf("fan 0: current %s RPM, minimum %s, maximum %s\n",
+                numero(sim::valor(chave_do_fan(0, fan_atual).nome)).c_str(),
+                numero(sim::valor(chave_do_fan(0, fan_minimo).nome)).c_str(),
+                numero(sim::valor(chave_do_fan(0, fan_maximo).nome)).c_str());
     std::printf("processor: %s °C\n", numero(temperatura).c_str());
     std::printf("lid: %s\n", !tampa ? "-" : *tampa ? "closed" : "open");
     std::printf("model: %s\n", sim::congelado() ? "frozen" : "running");

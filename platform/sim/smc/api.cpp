@@ -6,6 +6,7 @@
 #include "platform/sim/smc/perfis.h"
 #include "platform/sim/smc/smc_simulado.h"
 #include "platform/sim/smc/valores.h"
+#include "smc/chaves.h"
 
 namespace simulador::smc {
 
@@ -153,10 +154,10 @@ void fixarCarga(std::optional<double> carga) {
     s.estado->cargaFixa = std::clamp(carga.value_or(0), 0.0, 1.0);
 }
 
-bool definirTampa(bool fechada) { return definirValor("MSLD", fechada ? 1 : 0); }
+bool definirTampa(bool fechada) { return definirValor(CHAVE_TAMPA, fechada ? 1 : 0); }
 
 std::optional<bool> tampaFechada() {
-    auto v = valor("MSLD");
+    auto v = valor(CHAVE_TAMPA);
     if (!v) return std::nullopt;
     return *v != 0;
 }

@@ -9,12 +9,13 @@
 
 #include "platform/sim/smc/carga_cpu.h"
 #include "platform/sim/smc/valores.h"
+#include "smc/chaves.h"
 
 namespace simulador::smc::interno {
 
 namespace {
 
-constexpr std::array<const char*, numeroTemperaturas> chavesDeTemperatura = {"TC0P", "TC0D", "TC0E", "TC0F", "TCXC"};
+constexpr std::array<const char*, numeroTemperaturas> chavesDeTemperatura = {CHAVES_TEMPERATURA_DO_PROCESSADOR};
 // Each sensor sits a little apart from the die.
 constexpr std::array<double, numeroTemperaturas> desvioDoSensor = {-2.0, 0.0, 1.0, 1.0, 0.5};
 
@@ -90,7 +91,7 @@ void atualizarCarga(Estado& e, double agora) {
 }  // namespace
 
 void iniciarModelo(Estado& e) {
-    iniciar(e, e.rotacao, "F0Ac");
+    iniciar(e, e.rotacao, chave_do_fan(0, fan_atual).nome);
     for (int i = 0; i < numeroTemperaturas; ++i) iniciar(e, e.temperaturas[i], chavesDeTemperatura[std::size_t(i)]);
     e.carga = 0.1;
 }
@@ -105,8 +106,8 @@ void avancar(Estado& e, double agora) {
 
     atualizarCarga(e, agora);
     const double processador = temperaturaOciosa + aquecimentoPleno * std::clamp(e.carga, 0.0, 1.0);
-    const auto minimo = valorDe(e, "F0Mn");
-    const auto maximo = valorDe(e, "F0Mx");
+    const auto minimo = valorDe(e, chave_do_fan(0, fan_minimo).nome);
+    const auto maximo = valorDe(e, chave_do_fan(0, fan_maximo).nome);
     const double piso = minimo && std::isfinite(*minimo) ? std::max(0.0, *minimo) : 0.0;
     const double teto = maximo && std::isfinite(*maximo) ? std::max(0.0, *maximo) : INFINITY;
     std::array<bool, numeroTemperaturas> presente{};
@@ -133,7 +134,7 @@ void avancar(Estado& e, double agora) {
 
     for (Dinamico& t : e.temperaturas) publicar(e, t);
     publicar(e, e.rotacao);
-    if (ChaveArmazenada* tg = buscar(e, codigo("F0Tg"))) {
+    if (ChaveArmazenada* tg = buscar(e, codigo(chave_do_fan(0, fan_alvo).nome))) {
         char tipo[5];
         codificar(tipoDe(*tg, tipo), alvo, std::span(tg->bytes, tg->tamanho));
     }

@@ -7,6 +7,7 @@
 
 #include "platform/sim/smc/smc_simulado.h"
 #include "platform/sim/smc/valores.h"
+#include "smc/chaves.h"
 
 namespace simulador::smc::interno {
 
@@ -61,37 +62,39 @@ void carregarCatalogo(Estado& e, std::string_view texto) {
     }
 }
 
-constexpr std::array temperaturasDoProcessador = {"TC0P", "TC0D", "TC0E", "TC0F", "TCXC"};
+constexpr std::array temperaturasDoProcessador = {CHAVES_TEMPERATURA_DO_PROCESSADOR};
+
+// One fan, at rest at its factory minimum.
+void definirUmFan(Estado& e, double maximo) {
+    constexpr double minimoDeFabrica = 1200;
+    definir(e, CHAVE_NUMERO_DE_FANS, 1);
+    definir(e, chave_do_fan(0, fan_minimo).nome, minimoDeFabrica);
+    definir(e, chave_do_fan(0, fan_maximo).nome, maximo);
+    definir(e, chave_do_fan(0, fan_atual).nome, minimoDeFabrica);
+    definir(e, chave_do_fan(0, fan_alvo).nome, minimoDeFabrica);
+}
 
 void montarMacBookPro13_1(Estado& e) {
     carregarCatalogo(e, {reinterpret_cast<const char*>(catalogoMacBookPro13_1), tamanhoCatalogoMacBookPro13_1});
     // The catalogue lacks the processor die temperature, which the application reads.
     if (!buscar(e, codigo("TC0D"))) criar(e, "TC0D", "sp78", 2, true);
-    definir(e, "FNum", 1);
-    definir(e, "F0Mn", 1200);
-    definir(e, "F0Mx", 6000);
-    definir(e, "F0Ac", 1200);
-    definir(e, "F0Tg", 1200);
+    definirUmFan(e, 6000);
     for (const char* t : temperaturasDoProcessador) definir(e, t, 45);
-    definir(e, "MSLD", 0);
+    definir(e, CHAVE_TAMPA, 0);
 }
 
 // A later machine, reduced to the keys the system uses; its fan and temperature keys
 // are little-endian floats.
 void montarMacBookPro16_1(Estado& e) {
     criar(e, "#KEY", "ui32", 4, false);
-    criar(e, "FNum", "ui8 ", 1, false);
-    criar(e, "F0Ac", "flt ", 4, false);
-    criar(e, "F0Mn", "flt ", 4, true);
-    criar(e, "F0Mx", "flt ", 4, true);
-    criar(e, "F0Tg", "flt ", 4, true);
+    criar(e, CHAVE_NUMERO_DE_FANS, "ui8 ", 1, false);
+    criar(e, chave_do_fan(0, fan_atual).nome, "flt ", 4, false);
+    criar(e, chave_do_fan(0, fan_minimo).nome, "flt ", 4, true);
+    criar(e, chave_do_fan(0, fan_maximo).nome, "flt ", 4, true);
+    criar(e, chave_do_fan(0, fan_alvo).nome, "flt ", 4, true);
     for (const char* t : temperaturasDoProcessador) criar(e, t, "flt ", 4, false);
-    criar(e, "MSLD", "ui8 ", 1, true);
-    definir(e, "FNum", 1);
-    definir(e, "F0Mn", 1200);
-    definir(e, "F0Mx", 5400);
-    definir(e, "F0Ac", 1200);
-    definir(e, "F0Tg", 1200);
+    criar(e, CHAVE_TAMPA, "ui8 ", 1, true);
+    definirUmFan(e, 5400);
     for (const char* t : temperaturasDoProcessador) definir(e, t, 45);
 }
 
