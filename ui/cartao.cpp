@@ -39,5 +39,5 @@ void Cartao::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(cor(CorSistema::rotulo, 0.06));
     // The rounded corners' rows hold many spans of partial coverage, hence narrow bands.
-    desenharEmFaixas(p, rect(), 4, [&p, this] { p.drawRoundedRect(QRectF(rect()), 10, 10); });
+    desenharEmFaixas(p, rect(), 12, [&p, this] { p.drawRoundedRect(QRectF(rect()), 10, 10); });
 }
