@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "ui/faixas.h"
 #include "ui/fontes.h"
 #include "ui/imagem_simbolo.h"
 #include "ui/simbolos.h"
@@ -37,5 +38,6 @@ void Cartao::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(cor(CorSistema::rotulo, 0.06));
-    p.drawRoundedRect(QRectF(rect()), 10, 10);
+    // The rounded corners' rows hold many spans of partial coverage, hence narrow bands.
+    desenharEmFaixas(p, rect(), 12, [&p, this] { p.drawRoundedRect(QRectF(rect()), 10, 10); });
 }

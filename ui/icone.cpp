@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "ui/faixas.h"
 #include "ui/simbolos.h"
 
 QImage iconeDoAplicativo(int lado) {
@@ -22,20 +23,22 @@ QImage iconeDoAplicativo(int lado) {
 
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 46));
-    p.drawRoundedRect(caixa.translated(0, lado * 0.015), raio, raio);
+    // The corners' rows hold many spans of partial coverage: bands of eight rows.
+    const QRect area(0, 0, lado, lado);
+    desenharEmFaixas(p, area, 8, [&] { p.drawRoundedRect(caixa.translated(0, lado * 0.015), raio, raio); });
 
     QLinearGradient fundo(caixa.topLeft(), caixa.bottomRight());
     fundo.setColorAt(0, QColor(90, 200, 250));
     fundo.setColorAt(0.55, QColor(10, 132, 255));
     fundo.setColorAt(1, QColor(40, 70, 210));
     p.setBrush(fundo);
-    p.drawRoundedRect(caixa, raio, raio);
+    desenharEmFaixas(p, area, 8, [&] { p.drawRoundedRect(caixa, raio, raio); });
 
     QLinearGradient brilho(caixa.topLeft(), caixa.center());
     brilho.setColorAt(0, QColor(255, 255, 255, 70));
     brilho.setColorAt(1, QColor(255, 255, 255, 0));
     p.setBrush(brilho);
-    p.drawRoundedRect(caixa, raio, raio);
+    desenharEmFaixas(p, area, 8, [&] { p.drawRoundedRect(caixa, raio, raio); });
 
     if (auto pas = simbolo({"fanblades.fill"}, caixa.width() * 0.62 / 1.2, QFont::Bold)) {
         const QImage branca = tingir(*pas, QColor(255, 255, 255, 240));

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "ui/cores.h"
+#include "ui/faixas.h"
 
 namespace {
 
@@ -117,7 +118,8 @@ void Janela::paintEvent(QPaintEvent*) {
     fundo.setColorAt(1, escura ? QColor(38, 38, 41) : QColor(234, 234, 238));
     p.fillRect(rect(), fundo);
     p.setPen(QPen(escura ? QColor(255, 255, 255, 30) : QColor(0, 0, 0, 40), 1));
-    p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    // Two spans a row down the sides: bands of 32 rows stay below the pool's threshold.
+    desenharEmFaixas(p, rect(), 32, [&p, this] { p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5)); });
     // Queued: the frame being drawn is flushed to the screen before this work starts.
     if (aposPrimeiroQuadro_)
         QMetaObject::invokeMethod(this, std::exchange(aposPrimeiroQuadro_, {}), Qt::QueuedConnection);
