@@ -79,53 +79,53 @@ protected:
 TEST_F(Atualizacao, LeituraPresenteMostraNumeroBarraMedidorCartoesEMaximoDoSlider) {
     montar();
     mostrarAgora(FanReading(2150, 1300, 5900, 61.4));
-    EXPECT_EQ(app->rpmGrande->text(), "2.150");
-    EXPECT_EQ(app->rpmGrande->cor(), CorSistema::rotulo);
-    EXPECT_EQ(app->barra->titulo(), " 2.150");
-    EXPECT_EQ(app->medidor->maximo(), 5900);
-    EXPECT_EQ(app->medidor->minimo(), 1300);
-    EXPECT_EQ(app->medidor->atual(), 2150);
-    EXPECT_EQ(app->cMin->valor()->text(), "1.300");
-    EXPECT_EQ(app->cMax->valor()->text(), "5.900");
-    EXPECT_EQ(app->cTemp->valor()->text(), "61 °C");
-    EXPECT_EQ(app->cTemp->valor()->cor(), CorSistema::rotulo);
-    EXPECT_EQ(app->slider->maximoValor(), 4000);
+    EXPECT_EQ(app->vistas().rpmGrande()->text(), "2.150");
+    EXPECT_EQ(app->vistas().rpmGrande()->cor(), CorSistema::rotulo);
+    EXPECT_EQ(app->barra()->titulo(), " 2.150");
+    EXPECT_EQ(app->vistas().medidor()->maximo(), 5900);
+    EXPECT_EQ(app->vistas().medidor()->minimo(), 1300);
+    EXPECT_EQ(app->vistas().medidor()->atual(), 2150);
+    EXPECT_EQ(app->vistas().cMin()->valor()->text(), "1.300");
+    EXPECT_EQ(app->vistas().cMax()->valor()->text(), "5.900");
+    EXPECT_EQ(app->vistas().cTemp()->valor()->text(), "61 °C");
+    EXPECT_EQ(app->vistas().cTemp()->valor()->cor(), CorSistema::rotulo);
+    EXPECT_EQ(app->vistas().slider()->maximoValor(), 4000);
 }
 
 TEST_F(Atualizacao, TituloDaBarraEmIngles) {
     setenv("AEROLUME_LANG", "en", 1);
     montar();
     mostrarAgora(FanReading(2150, 1200, 6000, std::nullopt));
-    EXPECT_EQ(app->rpmGrande->text(), "2,150");
-    EXPECT_EQ(app->barra->titulo(), " 2,150");
+    EXPECT_EQ(app->vistas().rpmGrande()->text(), "2,150");
+    EXPECT_EQ(app->barra()->titulo(), " 2,150");
 }
 
 TEST_F(Atualizacao, LeituraAusenteSoTrocaNumeroEBarraPorTracos) {
     montar();
     mostrarAgora(FanReading(2150, 1300, 3650, 61.0));
     mostrarAgora(std::nullopt);
-    EXPECT_EQ(app->rpmGrande->text(), "—");
-    EXPECT_EQ(app->barra->titulo(), " —");
-    EXPECT_EQ(app->medidor->maximo(), 3650);
-    EXPECT_EQ(app->medidor->minimo(), 1300);
-    EXPECT_EQ(app->medidor->atual(), 2150);
-    EXPECT_EQ(app->cMin->valor()->text(), "1.300");
-    EXPECT_EQ(app->cMax->valor()->text(), "3.650");
-    EXPECT_EQ(app->cTemp->valor()->text(), "61 °C");
-    EXPECT_EQ(app->slider->maximoValor(), 3600);
+    EXPECT_EQ(app->vistas().rpmGrande()->text(), "—");
+    EXPECT_EQ(app->barra()->titulo(), " —");
+    EXPECT_EQ(app->vistas().medidor()->maximo(), 3650);
+    EXPECT_EQ(app->vistas().medidor()->minimo(), 1300);
+    EXPECT_EQ(app->vistas().medidor()->atual(), 2150);
+    EXPECT_EQ(app->vistas().cMin()->valor()->text(), "1.300");
+    EXPECT_EQ(app->vistas().cMax()->valor()->text(), "3.650");
+    EXPECT_EQ(app->vistas().cTemp()->valor()->text(), "61 °C");
+    EXPECT_EQ(app->vistas().slider()->maximoValor(), 3600);
 }
 
 TEST_F(Atualizacao, TemperaturaAltaEmVermelhoQueFicaQuandoATemperaturaSome) {
     montar();
     mostrarAgora(FanReading(2150, 1200, 6000, 95.0));
-    EXPECT_EQ(app->cTemp->valor()->text(), "95 °C");
-    EXPECT_EQ(app->cTemp->valor()->cor(), CorSistema::vermelho);
+    EXPECT_EQ(app->vistas().cTemp()->valor()->text(), "95 °C");
+    EXPECT_EQ(app->vistas().cTemp()->valor()->cor(), CorSistema::vermelho);
     mostrarAgora(FanReading(2150, 1200, 6000, std::nullopt));
-    EXPECT_EQ(app->cTemp->valor()->text(), "—");
-    EXPECT_EQ(app->cTemp->valor()->cor(), CorSistema::vermelho);
+    EXPECT_EQ(app->vistas().cTemp()->valor()->text(), "—");
+    EXPECT_EQ(app->vistas().cTemp()->valor()->cor(), CorSistema::vermelho);
     mostrarAgora(FanReading(2150, 1200, 6000, 79.5));
-    EXPECT_EQ(app->cTemp->valor()->text(), "80 °C");
-    EXPECT_EQ(app->cTemp->valor()->cor(), CorSistema::laranja);
+    EXPECT_EQ(app->vistas().cTemp()->valor()->text(), "80 °C");
+    EXPECT_EQ(app->vistas().cTemp()->valor()->cor(), CorSistema::laranja);
 }
 
 struct CasoMaximo {
@@ -140,9 +140,9 @@ class MaximoDoSlider : public Atualizacao, public ::testing::WithParamInterface<
 TEST_P(MaximoDoSlider, CentenasInteirasNuncaAcimaDe4000) {
     montar();
     mostrarAgora(FanReading(2000, 1200, GetParam().maximoDaVentoinha, 50.0));
-    EXPECT_EQ(app->slider->maximoValor(), GetParam().maximoDoSlider);
-    EXPECT_EQ(app->slider->minimoValor(), 1200);
-    EXPECT_EQ(app->slider->marcas(), 29);
+    EXPECT_EQ(app->vistas().slider()->maximoValor(), GetParam().maximoDoSlider);
+    EXPECT_EQ(app->vistas().slider()->minimoValor(), 1200);
+    EXPECT_EQ(app->vistas().slider()->marcas(), 29);
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, MaximoDoSlider,
@@ -169,7 +169,7 @@ public:
     }
     // Later layout changes fit the height again; only the launch's own call is recorded.
     void ajustarAltura() override {
-        if (!janela->isVisible()) passos.push_back("ajustarAltura");
+        if (!janela()->isVisible()) passos.push_back("ajustarAltura");
         App::ajustarAltura();
     }
     void atualizarServico() override {
@@ -177,7 +177,7 @@ public:
         App::atualizarServico();
     }
     void atualizar() override {
-        passos.push_back(janela->isVisible() ? "atualizar com a janela ja visivel" : "atualizar");
+        passos.push_back(janela()->isVisible() ? "atualizar com a janela ja visivel" : "atualizar");
         App::atualizar();
     }
 };
@@ -188,10 +188,10 @@ TEST_F(Atualizacao, LancamentoNaOrdemCertaTerminaComAJanelaCentradaNaFrente) {
     gravado.applicationDidFinishLaunching();
     EXPECT_EQ(gravado.passos, (std::vector<std::string>{"montarMenu", "montarJanela", "montarBarra", "ajustarAltura",
                                                         "atualizarServico", "atualizar"}));
-    EXPECT_TRUE(gravado.janela->isVisible());
+    EXPECT_TRUE(gravado.janela()->isVisible());
     const QRect tela = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_NEAR(gravado.janela->frameGeometry().center().x(), tela.center().x(), 1);
-    EXPECT_TRUE(teste_ui::esperarAte([&] { return gravado.rpmGrande->text() == "2.150"; }));
+    EXPECT_NEAR(gravado.janela()->frameGeometry().center().x(), tela.center().x(), 1);
+    EXPECT_TRUE(teste_ui::esperarAte([&] { return gravado.vistas().rpmGrande()->text() == "2.150"; }));
 }
 
 class AppContado : public App {
@@ -210,8 +210,8 @@ TEST_F(Atualizacao, JanelaSossegaDepoisDeUmaLeitura) {
     leituras.definir(FanReading(2150, 1200, 6000, 50.0));
     AppContado contado(leituras.leitor());
     contado.applicationDidFinishLaunching();
-    ASSERT_TRUE(teste_ui::esperarAte([&] { return contado.rpmGrande->text() == "2.150"; }));
-    contado.statusDet->setText(QString("texto longo ").repeated(30));
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return contado.vistas().rpmGrande()->text() == "2.150"; }));
+    contado.vistas().statusDet()->setText(QString("texto longo ").repeated(30));
     teste_ui::esperarAte([] { return false; }, 300);
     const int depois = contado.ajustes;
     teste_ui::esperarAte([] { return false; }, 300);
@@ -224,13 +224,13 @@ TEST_F(Atualizacao, OTimerSegueAtualizandoComAJanelaFechada) {
     leituras.definir(FanReading(2150, 1200, 6000, 50.0));
     app = std::make_unique<App>(leituras.leitor());
     app->applicationDidFinishLaunching();
-    ASSERT_TRUE(teste_ui::esperarAte([&] { return app->barra->titulo() == " 2.150"; }));
-    app->janela->close();
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return app->barra()->titulo() == " 2.150"; }));
+    app->janela()->close();
     leituras.definir(FanReading(2480, 1200, 6000, 50.0));
-    EXPECT_TRUE(teste_ui::esperarAte([&] { return app->barra->titulo() == " 2.480"; }, 5000));
+    EXPECT_TRUE(teste_ui::esperarAte([&] { return app->barra()->titulo() == " 2.480"; }, 5000));
     leituras.definir(FanReading(2610, 1200, 6000, 50.0));
-    EXPECT_TRUE(teste_ui::esperarAte([&] { return app->barra->titulo() == " 2.610"; }, 5000));
-    EXPECT_FALSE(app->janela->isVisible());
+    EXPECT_TRUE(teste_ui::esperarAte([&] { return app->barra()->titulo() == " 2.610"; }, 5000));
+    EXPECT_FALSE(app->janela()->isVisible());
 }
 
 TEST_F(Atualizacao, LancamentoSemSMCMostraTracosEValoresIniciais) {
@@ -240,21 +240,22 @@ TEST_F(Atualizacao, LancamentoSemSMCMostraTracosEValoresIniciais) {
     QObject::connect(app.get(), &App::mostrou, [&] { ++mostradasAgora; });
     app->applicationDidFinishLaunching();
     ASSERT_TRUE(teste_ui::esperarAte([&] { return mostradasAgora == 1; }));
-    EXPECT_EQ(app->rpmGrande->text(), "—");
-    EXPECT_EQ(app->barra->titulo(), " —");
-    ASSERT_TRUE(app->barra->imagem());
-    for (Cartao* c : {app->cMin, app->cMax, app->cTemp}) EXPECT_EQ(c->valor()->text(), "—");
-    EXPECT_EQ(app->medidor->atual(), 0);
-    EXPECT_EQ(app->medidor->minimo(), 0);
-    EXPECT_EQ(app->medidor->maximo(), 6500);
-    EXPECT_EQ(app->slider->maximoValor(), 4000);
+    EXPECT_EQ(app->vistas().rpmGrande()->text(), "—");
+    EXPECT_EQ(app->barra()->titulo(), " —");
+    ASSERT_TRUE(app->barra()->imagem());
+    for (Cartao* c : {app->vistas().cMin(), app->vistas().cMax(), app->vistas().cTemp()})
+        EXPECT_EQ(c->valor()->text(), "—");
+    EXPECT_EQ(app->vistas().medidor()->atual(), 0);
+    EXPECT_EQ(app->vistas().medidor()->minimo(), 0);
+    EXPECT_EQ(app->vistas().medidor()->maximo(), 6500);
+    EXPECT_EQ(app->vistas().slider()->maximoValor(), 4000);
 
     // Once the SMC answers again, the next refresh shows the machine's figures.
     simulador::smc::definirDisponibilidade(simulador::smc::Disponibilidade::normal);
     app->atualizar();
     ASSERT_TRUE(teste_ui::esperarAte([&] { return mostradasAgora == 2; }));
-    EXPECT_NE(app->rpmGrande->text(), "—");
-    EXPECT_NE(app->cMax->valor()->text(), "—");
+    EXPECT_NE(app->vistas().rpmGrande()->text(), "—");
+    EXPECT_NE(app->vistas().cMax()->valor()->text(), "—");
 }
 
 // The first reading hangs until the test lets it go (as a 5-second reading would): the main
@@ -273,14 +274,14 @@ TEST_F(Atualizacao, LeituraDemoradaNaoSeguraAThreadPrincipalENadaSePerde) {
     });
     app->montarJanela();
     std::vector<QString> vistas;
-    QObject::connect(app.get(), &App::mostrou, [&] { vistas.push_back(app->rpmGrande->text()); });
+    QObject::connect(app.get(), &App::mostrou, [&] { vistas.push_back(app->vistas().rpmGrande()->text()); });
 
     for (int i = 0; i < 3; ++i) app->atualizar();
 
     bool principalRespondeu = false;
     despacho::noPrincipal([&] { principalRespondeu = true; });
     EXPECT_TRUE(teste_ui::esperarAte([&] { return principalRespondeu; }));
-    EXPECT_FALSE(app->janela->grab().isNull());
+    EXPECT_FALSE(app->janela()->grab().isNull());
     EXPECT_TRUE(vistas.empty());
 
     {
