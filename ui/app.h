@@ -33,22 +33,22 @@ public:
 
     // Launch: menus, window, status item, height, service state, first reading, the
     // 2-second timer, then the window in front.
-    virtual void applicationDidFinishLaunching();
+    void applicationDidFinishLaunching();
 
-    virtual void atualizar();
+    void atualizar();
     void mostrar(const std::optional<FanReading>& leitura);
 
-    virtual void montarJanela();
-    virtual void ajustarAltura();
+    void montarJanela();
+    void ajustarAltura();
     void abrir();
     bool applicationShouldHandleReopen(bool temJanelasVisiveis);
     bool applicationShouldTerminateAfterLastWindowClosed() const { return false; }
 
-    virtual void montarMenu();
-    virtual void montarBarra();
+    void montarMenu();
+    void montarBarra();
     QMenuBar* menuPrincipal() const { return menuPrincipal_; }
 
-    virtual void atualizarServico();
+    void atualizarServico();
     void atualizarBotoes();
     // The slider's value as the whole number of RPM that Apply installs.
     std::int64_t minimoEscolhido() const;
@@ -72,6 +72,9 @@ public:
 signals:
     // After every reading shown, present or not.
     void mostrou();
+    // As each step of the launch begins, named as its operation: montarMenu, montarJanela,
+    // montarBarra, ajustarAltura, atualizarServico, atualizar. The last three run again later.
+    void comecou(const char* operacao);
 
 private:
     void mostrarFalha(const std::string& mensagem);

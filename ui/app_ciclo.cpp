@@ -53,6 +53,7 @@ void App::applicationDidFinishLaunching() {
 // The reading runs on Fan::fila, never on the main thread; its result comes back by value.
 // Requests are never merged: each one is read and shown, in the order they were made.
 void App::atualizar() {
+    emit comecou("atualizar");
     Fan::fila().assincrono([fraco = QPointer<App>(this), leitor = leitor_] {
         const std::optional<FanReading> leitura = leitor();
         despacho::noPrincipal([fraco, leitura] {

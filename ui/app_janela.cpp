@@ -7,6 +7,7 @@
 #include "ui/janela.h"
 
 void App::montarJanela() {
+    emit comecou("montarJanela");
     Janela* j = vistas_.montarJanela();
     connect(vistas_.slider(), &Deslizante::mexeu, this, &App::mexeuSlider);
     connect(vistas_.bAplicar(), &QPushButton::clicked, this, &App::aplicar);
@@ -17,6 +18,7 @@ void App::montarJanela() {
 }
 
 void App::ajustarAltura() {
+    emit comecou("ajustarAltura");
     Janela* j = janela();
     if (!j || !j->layout()) return;
     const int altura = j->alturaDoConteudo();

@@ -49,6 +49,7 @@ QAction* item(QMenu* menu, std::string_view titulo, const QKeySequence& tecla) {
 
 // The application menu's title is the application's name, which the Mac puts there itself.
 void App::montarMenu() {
+    emit comecou("montarMenu");
     auto* barraDeMenus = new BarraDeMenus;
     barraDeMenus->setObjectName("menuPrincipal");
 
@@ -70,6 +71,7 @@ void App::montarMenu() {
 }
 
 void App::montarBarra() {
+    emit comecou("montarBarra");
     barra_ = std::make_unique<BarraDeStatus>();
     if (auto imagem = simbolo({"fanblades.fill", "wind"}, 13, QFont::DemiBold)) barra_->definirImagem(*imagem);
     barra_->definirFonte(fonteDigitos(13));

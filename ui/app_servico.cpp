@@ -25,7 +25,10 @@ Folha* alerta(QWidget* janela, const char* nome, const std::string& mensagem, co
 
 }  // namespace
 
-void App::atualizarServico() { controle_.atualizarServico(); }
+void App::atualizarServico() {
+    emit comecou("atualizarServico");
+    controle_.atualizarServico();
+}
 
 void App::atualizarBotoes() { controle_.atualizarBotoes(); }
 

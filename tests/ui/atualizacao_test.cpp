@@ -9,6 +9,7 @@
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/bundle.h"
@@ -151,72 +152,52 @@ INSTANTIATE_TEST_SUITE_P(Casos, MaximoDoSlider,
                                            CasoMaximo{std::numeric_limits<double>::quiet_NaN(), 4000}));
 
 // Records the launch steps in the order they run.
-class AppGravado : public App {
+class Passos {
 public:
-    using App::App;
+    explicit Passos(App& app) {
+        QObject::connect(&app, &App::comecou, &app, [this, &app](const char* operacao) {
+            const std::string_view passo = operacao;
+            // Later layout changes fit the height again; only the launch's own call is recorded.
+            if (passo == "ajustarAltura" && app.janela()->isVisible()) return;
+            if (passo == "atualizar" && app.janela()->isVisible())
+                passos.push_back("atualizar com a janela ja visivel");
+            else
+                passos.emplace_back(passo);
+        });
+    }
     std::vector<std::string> passos;
-    void montarMenu() override {
-        passos.push_back("montarMenu");
-        App::montarMenu();
-    }
-    void montarJanela() override {
-        passos.push_back("montarJanela");
-        App::montarJanela();
-    }
-    void montarBarra() override {
-        passos.push_back("montarBarra");
-        App::montarBarra();
-    }
-    // Later layout changes fit the height again; only the launch's own call is recorded.
-    void ajustarAltura() override {
-        if (!janela()->isVisible()) passos.push_back("ajustarAltura");
-        App::ajustarAltura();
-    }
-    void atualizarServico() override {
-        passos.push_back("atualizarServico");
-        App::atualizarServico();
-    }
-    void atualizar() override {
-        passos.push_back(janela()->isVisible() ? "atualizar com a janela ja visivel" : "atualizar");
-        App::atualizar();
-    }
 };
 
 TEST_F(Atualizacao, LancamentoNaOrdemCertaTerminaComAJanelaCentradaNaFrente) {
     leituras.definir(FanReading(2150, 1200, 6000, 50.0));
-    AppGravado gravado(leituras.leitor());
+    App gravado(leituras.leitor());
+    const Passos gravacao(gravado);
     gravado.applicationDidFinishLaunching();
-    EXPECT_EQ(gravado.passos, (std::vector<std::string>{"montarMenu", "montarJanela", "montarBarra", "ajustarAltura",
-                                                        "atualizarServico", "atualizar"}));
+    EXPECT_EQ(gravacao.passos, (std::vector<std::string>{"montarMenu", "montarJanela", "montarBarra", "ajustarAltura",
+                                                         "atualizarServico", "atualizar"}));
     EXPECT_TRUE(gravado.janela()->isVisible());
     const QRect tela = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_NEAR(gravado.janela()->frameGeometry().center().x(), tela.center().x(), 1);
     EXPECT_TRUE(teste_ui::esperarAte([&] { return gravado.vistas().rpmGrande()->text() == "2.150"; }));
 }
 
-class AppContado : public App {
-public:
-    using App::App;
-    int ajustes = 0;
-    void ajustarAltura() override {
-        ++ajustes;
-        App::ajustarAltura();
-    }
-};
-
 // Fitting the height makes layout requests of its own; they must not lead to fitting again
 // and again, which would keep the main thread busy between refreshes.
 TEST_F(Atualizacao, JanelaSossegaDepoisDeUmaLeitura) {
     leituras.definir(FanReading(2150, 1200, 6000, 50.0));
-    AppContado contado(leituras.leitor());
+    App contado(leituras.leitor());
+    int ajustes = 0;
+    QObject::connect(&contado, &App::comecou, [&ajustes](const char* operacao) {
+        if (std::string_view(operacao) == "ajustarAltura") ++ajustes;
+    });
     contado.applicationDidFinishLaunching();
     ASSERT_TRUE(teste_ui::esperarAte([&] { return contado.vistas().rpmGrande()->text() == "2.150"; }));
     contado.vistas().statusDet()->setText(QString("texto longo ").repeated(30));
     teste_ui::esperarAte([] { return false; }, 300);
-    const int depois = contado.ajustes;
+    const int depois = ajustes;
     teste_ui::esperarAte([] { return false; }, 300);
     EXPECT_LE(depois, 4);
-    EXPECT_EQ(contado.ajustes, depois);
+    EXPECT_EQ(ajustes, depois);
 }
 
 // The 2-second timer keeps refreshing with the window closed.
