@@ -12,6 +12,7 @@
 
 #include "i18n/idioma.h"
 #include "i18n/rpm_texto.h"
+#include "service/servico.h"
 #include "ui/app.h"
 #include "ui/botao.h"
 #include "ui/cartao.h"
@@ -28,6 +29,11 @@ namespace {
 
 constexpr int larguraConteudo = 440;
 constexpr int alturaInicial = 560;
+
+// The slider's range is the factory minimum up to this ceiling, one mark every 100 RPM.
+constexpr double tetoDoSlider = 4000;
+constexpr double valorInicialDoSlider = 2000;
+constexpr int marcasDoSlider = 29;
 
 std::string textoRpm(double rpm) { return rpmTexto(rpm) + " RPM"; }
 
@@ -91,8 +97,9 @@ VistasDaJanela::VistasDaJanela()
       ponto_(new Ponto),
       status_(rotulo("", 13, QFont::DemiBold)),
       statusDet_(rotulo("", 11, QFont::Normal, CorSistema::rotuloSecundario)),
-      slider_(new Deslizante(2000, 1200, 4000, 29)),
-      sliderValor_(rotulo(textoRpm(2000), 13, QFont::DemiBold)),
+      slider_(new Deslizante(valorInicialDoSlider, static_cast<double>(Servico::minimoFabrica), tetoDoSlider,
+                             marcasDoSlider)),
+      sliderValor_(rotulo(textoRpm(valorInicialDoSlider), 13, QFont::DemiBold)),
       bAplicar_(new Botao(QString::fromStdString(L("Aplicar")))),
       bDesativar_(new Botao(QString::fromStdString(L("Desativar")))) {}
 
@@ -211,9 +218,10 @@ QWidget* VistasDaJanela::linhaMinimo() {
 
 QWidget* VistasDaJanela::linhaEscala() {
     auto* escala = new QHBoxLayout;
-    escala->addWidget(rotulo(L("%@ (fábrica)", rpmTexto(1200)), 10, QFont::Normal, CorSistema::rotuloTerciario));
+    escala->addWidget(rotulo(L("%@ (fábrica)", rpmTexto(static_cast<double>(Servico::minimoFabrica))), 10,
+                             QFont::Normal, CorSistema::rotuloTerciario));
     escala->addWidget(espacador());
-    escala->addWidget(rotulo(rpmTexto(4000), 10, QFont::Normal, CorSistema::rotuloTerciario));
+    escala->addWidget(rotulo(rpmTexto(tetoDoSlider), 10, QFont::Normal, CorSistema::rotuloTerciario));
     return linha("linhaEscala", escala);
 }
 
@@ -264,10 +272,11 @@ void VistasDaJanela::mostrarCartoes(const FanReading& leitura) {
     cTemp_->valor()->definirCor(App::corTemp(leitura.temperatura));
 }
 
-// A maximum that is no number leaves 4000.
+// A maximum that is no number leaves the ceiling.
 bool VistasDaJanela::ajustarMaximoDoSlider(double maximoDaVentoinha) {
     const double antes = slider_->maximoValor();
-    slider_->definirMaximo(std::isnan(maximoDaVentoinha) ? 4000.0
-                                                         : std::min(4000.0, std::floor(maximoDaVentoinha / 100) * 100));
+    slider_->definirMaximo(std::isnan(maximoDaVentoinha)
+                               ? tetoDoSlider
+                               : std::min(tetoDoSlider, std::floor(maximoDaVentoinha / 100) * 100));
     return slider_->maximoValor() != antes;
 }
