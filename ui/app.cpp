@@ -1,26 +1,12 @@
 #include "ui/app.h"
 
 #include <QFrame>
-#include <QMenuBar>
 #include <QPainter>
-#include <initializer_list>
-#include <string>
 
-#include "i18n/idioma.h"
-#include "i18n/rpm_texto.h"
 #include "sensing/fan.h"
 #include "ui/barra_status.h"
-#include "ui/botao.h"
-#include "ui/cartao.h"
-#include "ui/deslizante.h"
-#include "ui/janela.h"
-#include "ui/medidor.h"
-#include "ui/ponto.h"
-#include "ui/rotulo.h"
 
 namespace {
-
-std::string textoRpm(double rpm) { return rpmTexto(rpm) + " RPM"; }
 
 // A thin rule in the separator colour of the current appearance.
 class Separador : public QFrame {
@@ -33,33 +19,11 @@ protected:
 
 }  // namespace
 
-App::App(Leitor leitor)
-    : rpmGrande(rotulo("—", 54, QFont::Bold)),
-      rpmLegenda(rotulo("RPM agora", 13, QFont::Medium, CorSistema::rotuloSecundario)),
-      medidor(new Medidor),
-      cMin(new Cartao("Mínimo agora", {"arrow.down.to.line", "arrow.down"})),
-      cMax(new Cartao("Máximo", {"arrow.up.to.line", "arrow.up"})),
-      cTemp(new Cartao("Processador", {"thermometer.medium", "thermometer"})),
-      ponto(new Ponto),
-      status(rotulo("", 13, QFont::DemiBold)),
-      statusDet(rotulo("", 11, QFont::Normal, CorSistema::rotuloSecundario)),
-      slider(new Deslizante(2000, 1200, 4000, 29)),
-      sliderValor(rotulo(textoRpm(2000), 13, QFont::DemiBold)),
-      bAplicar(new Botao(QString::fromStdString(L("Aplicar")))),
-      bDesativar(new Botao(QString::fromStdString(L("Desativar")))),
-      leitor_(leitor ? std::move(leitor) : Leitor(&Fan::leitura)) {}
+App::App(Leitor leitor) : leitor_(leitor ? std::move(leitor) : Leitor(&Fan::leitura)) {}
 
-// The window owns every view and the main menu once it is built; before that, App does.
+// The main menu is the window's once the window holds it; until then it is App's.
 App::~App() {
-    if (janela) {
-        delete janela;
-    } else {
-        for (QWidget* vista :
-             std::initializer_list<QWidget*>{rpmGrande, rpmLegenda, medidor, cMin, cMax, cTemp, ponto, status,
-                                             statusDet, slider, sliderValor, bAplicar, bDesativar})
-            delete vista;
-    }
-    delete menuPrincipal_.data();
+    if (menuPrincipal_ && !menuPrincipal_->parent()) delete menuPrincipal_.data();
 }
 
 QFrame* App::sep() {

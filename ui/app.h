@@ -1,5 +1,6 @@
-// The application delegate: the one central object that owns the window, the status
-// item and every view that changes, and runs the refresh loop and the service actions.
+// The application delegate: the one central object that runs the launch, the refresh loop
+// and the service actions. The window and the views that change are its window part; the
+// service's status line, the slider's label and the buttons' states are its control part.
 #pragma once
 
 #include <QMenuBar>
@@ -12,17 +13,13 @@
 #include <string>
 
 #include "sensing/fan_reading.h"
+#include "ui/controle_do_minimo.h"
 #include "ui/cores.h"
+#include "ui/vistas_da_janela.h"
 
 class BarraDeStatus;
-class Botao;
-class Cartao;
-class Deslizante;
 class Janela;
-class Medidor;
-class Ponto;
 class QFrame;
-class Rotulo;
 
 class App : public QObject {
     Q_OBJECT
@@ -36,22 +33,22 @@ public:
 
     // Launch: menus, window, status item, height, service state, first reading, the
     // 2-second timer, then the window in front.
-    virtual void applicationDidFinishLaunching();
+    void applicationDidFinishLaunching();
 
-    virtual void atualizar();
+    void atualizar();
     void mostrar(const std::optional<FanReading>& leitura);
 
-    virtual void montarJanela();
-    virtual void ajustarAltura();
+    void montarJanela();
+    void ajustarAltura();
     void abrir();
     bool applicationShouldHandleReopen(bool temJanelasVisiveis);
     bool applicationShouldTerminateAfterLastWindowClosed() const { return false; }
 
-    virtual void montarMenu();
-    virtual void montarBarra();
+    void montarMenu();
+    void montarBarra();
     QMenuBar* menuPrincipal() const { return menuPrincipal_; }
 
-    virtual void atualizarServico();
+    void atualizarServico();
     void atualizarBotoes();
     // The slider's value as the whole number of RPM that Apply installs.
     std::int64_t minimoEscolhido() const;
@@ -65,32 +62,27 @@ public:
     static QFrame* sep();
     static CorSistema corTemp(std::optional<double> temperatura);
 
-    Janela* janela = nullptr;
-    std::unique_ptr<BarraDeStatus> barra;
-    Rotulo* const rpmGrande;
-    Rotulo* const rpmLegenda;
-    Medidor* const medidor;
-    Cartao* const cMin;
-    Cartao* const cMax;
-    Cartao* const cTemp;
-    Ponto* const ponto;
-    Rotulo* const status;
-    Rotulo* const statusDet;
-    Deslizante* const slider;
-    Rotulo* const sliderValor;
-    Botao* const bAplicar;
-    Botao* const bDesativar;
-    bool ocupado = false;
-    bool usuarioMexeu = false;
+    // Absent until montarJanela.
+    Janela* janela() const { return vistas_.janela(); }
+    // Absent until montarBarra.
+    BarraDeStatus* barra() const { return barra_.get(); }
+    const VistasDaJanela& vistas() const { return vistas_; }
+    const ControleDoMinimo& controle() const { return controle_; }
 
 signals:
     // After every reading shown, present or not.
     void mostrou();
+    // As each step of the launch begins, named as its operation: montarMenu, montarJanela,
+    // montarBarra, ajustarAltura, atualizarServico, atualizar. The last three run again later.
+    void comecou(const char* operacao);
 
 private:
     void mostrarFalha(const std::string& mensagem);
 
     Leitor leitor_;
+    std::unique_ptr<BarraDeStatus> barra_;
+    VistasDaJanela vistas_;
+    ControleDoMinimo controle_{vistas_};
     // Owned by the window once the window holds it.
     QPointer<QMenuBar> menuPrincipal_;
 };

@@ -3,19 +3,13 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
-#include <cmath>
-#include <cstdio>
 
 #include "i18n/rpm_texto.h"
 #include "platform/despacho.h"
 #include "sensing/fan.h"
 #include "ui/app.h"
 #include "ui/barra_status.h"
-#include "ui/cartao.h"
-#include "ui/deslizante.h"
 #include "ui/janela.h"
-#include "ui/medidor.h"
-#include "ui/rotulo.h"
 
 namespace {
 
@@ -49,15 +43,17 @@ void App::applicationDidFinishLaunching() {
     });
     relogio->start();
 
-    centrar(janela);
-    janela->show();
-    janela->raise();
-    janela->activateWindow();
+    Janela* j = janela();
+    centrar(j);
+    j->show();
+    j->raise();
+    j->activateWindow();
 }
 
 // The reading runs on Fan::fila, never on the main thread; its result comes back by value.
 // Requests are never merged: each one is read and shown, in the order they were made.
 void App::atualizar() {
+    emit comecou("atualizar");
     Fan::fila().assincrono([fraco = QPointer<App>(this), leitor = leitor_] {
         const std::optional<FanReading> leitura = leitor();
         despacho::noPrincipal([fraco, leitura] {
@@ -67,37 +63,9 @@ void App::atualizar() {
 }
 
 void App::mostrar(const std::optional<FanReading>& leitura) {
-    if (!leitura) {
-        rpmGrande->setText("—");
-        if (barra) barra->definirTitulo(" —");
-        emit mostrou();
-        return;
-    }
-    const QString rpm = QString::fromStdString(rpmTexto(leitura->atual));
-    rpmGrande->definirCor(CorSistema::rotulo);
-    rpmGrande->setText(rpm);
-    if (barra) barra->definirTitulo(" " + rpm);
-
-    medidor->definirMaximo(leitura->maximo);
-    medidor->definirMinimo(leitura->minimo);
-    medidor->definirAtual(leitura->atual);
-
-    cMin->valor()->setText(QString::fromStdString(rpmTexto(leitura->minimo)));
-    cMax->valor()->setText(QString::fromStdString(rpmTexto(leitura->maximo)));
-    if (leitura->temperatura) {
-        char texto[64];
-        std::snprintf(texto, sizeof texto, "%.0f °C", *leitura->temperatura);
-        cTemp->valor()->setText(QString::fromUtf8(texto));
-        cTemp->valor()->definirCor(corTemp(leitura->temperatura));
-    } else {
-        cTemp->valor()->setText("—");
-    }
-
-    // Whole hundreds, never above 4000; a maximum that is no number leaves 4000.
-    const double maximo = leitura->maximo;
-    const double maximoAntes = slider->maximoValor();
-    slider->definirMaximo(std::isnan(maximo) ? 4000.0 : std::min(4000.0, std::floor(maximo / 100) * 100));
+    vistas_.mostrarLeitura(leitura);
+    if (barra_) barra_->definirTitulo(leitura ? " " + QString::fromStdString(rpmTexto(leitura->atual)) : " —");
     // A new maximum can move the value and decide whether Apply is offered at all.
-    if (slider->maximoValor() != maximoAntes) mostrarValorDoSlider();
+    if (leitura && vistas_.ajustarMaximoDoSlider(leitura->maximo)) controle_.mostrarValorDoSlider();
     emit mostrou();
 }

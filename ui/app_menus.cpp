@@ -49,11 +49,12 @@ QAction* item(QMenu* menu, std::string_view titulo, const QKeySequence& tecla) {
 
 // The application menu's title is the application's name, which the Mac puts there itself.
 void App::montarMenu() {
+    emit comecou("montarMenu");
     auto* barraDeMenus = new BarraDeMenus;
     barraDeMenus->setObjectName("menuPrincipal");
 
     QMenu* aplicativo = barraDeMenus->adicionarMenu("Aerolume");
-    connect(item(aplicativo, "Sobre o Aerolume", {}), &QAction::triggered, this, [this] { mostrarSobre(janela); });
+    connect(item(aplicativo, "Sobre o Aerolume", {}), &QAction::triggered, this, [this] { mostrarSobre(janela()); });
     aplicativo->addSeparator();
     QObject::connect(item(aplicativo, "Ocultar o Aerolume", QKeySequence(Qt::CTRL | Qt::Key_H)), &QAction::triggered,
                      ocultarAplicativo);
@@ -70,10 +71,11 @@ void App::montarMenu() {
 }
 
 void App::montarBarra() {
-    barra = std::make_unique<BarraDeStatus>();
-    if (auto imagem = simbolo({"fanblades.fill", "wind"}, 13, QFont::DemiBold)) barra->definirImagem(*imagem);
-    barra->definirFonte(fonteDigitos(13));
-    barra->definirTitulo(" —");
+    emit comecou("montarBarra");
+    barra_ = std::make_unique<BarraDeStatus>();
+    if (auto imagem = simbolo({"fanblades.fill", "wind"}, 13, QFont::DemiBold)) barra_->definirImagem(*imagem);
+    barra_->definirFonte(fonteDigitos(13));
+    barra_->definirTitulo(" —");
 
     auto menu = std::make_unique<QMenu>();
     menu->setFont(fonteSistema(13));
@@ -82,5 +84,5 @@ void App::montarBarra() {
     QAction* sair = menu->addAction(texto("Sair"));
     sair->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     QObject::connect(sair, &QAction::triggered, &QCoreApplication::quit);
-    barra->definirMenu(std::move(menu));
+    barra_->definirMenu(std::move(menu));
 }

@@ -62,8 +62,8 @@ void prepararCaptura(App& app) {
 
     auto vistas = std::make_shared<int>(0);
     QObject::connect(&app, &App::mostrou, &app, [&app, arquivo, leituras, sair, vistas] {
-        if (++*vistas != leituras || !app.janela) return;
-        const bool salvo = fotografarJanela(*app.janela).save(arquivo, "PNG");
+        if (++*vistas != leituras || !app.janela()) return;
+        const bool salvo = fotografarJanela(*app.janela()).save(arquivo, "PNG");
         std::fprintf(salvo ? stdout : stderr, "%s %s\n", salvo ? "Screenshot:" : "Could not write",
                      arquivo.toLocal8Bit().constData());
         std::fflush(stdout);

@@ -55,7 +55,7 @@ bool InstanciaUnica::assumir() {
 
 void InstanciaUnica::reabrirEm(App& app) {
     connect(this, &InstanciaUnica::reabrirPedido, &app,
-            [&app] { app.applicationShouldHandleReopen(app.janela && app.janela->isVisible()); });
+            [&app] { app.applicationShouldHandleReopen(app.janela() && app.janela()->isVisible()); });
 }
 
 void InstanciaUnica::atender() {

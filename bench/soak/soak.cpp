@@ -116,8 +116,8 @@ void conferir(App& app, Leituras& leituras, Contagem& c) {
     }
     const QString esperado = *leitura ? QString::fromStdString(rpmTexto((*leitura)->atual)) : QString("—");
     ++(*leitura ? c.comNumero : c.comTraco);
-    const QString grande = app.rpmGrande->text();
-    const QString titulo = app.barra ? app.barra->titulo() : QString();
+    const QString grande = app.vistas().rpmGrande()->text();
+    const QString titulo = app.barra() ? app.barra()->titulo() : QString();
     if (grande != esperado || titulo != " " + esperado) {
         ++c.erradas;
         std::printf("refresh %ld, after \"%s\": expected \"%s\", window shows \"%s\", status item \"%s\"\n",

@@ -34,7 +34,7 @@ struct JanelaAberta {
         app.montarJanela();
         app.montarBarra();
         app.ajustarAltura();
-        app.janela->show();
+        app.janela()->show();
         QCoreApplication::processEvents();
     }
 };
@@ -52,11 +52,11 @@ BENCHMARK(mostrarLeitura);
 void mostrarEPintarMedidor(benchmark::State& estado) {
     aplicativo();
     JanelaAberta aberta;
-    QImage imagem(aberta.app.medidor->size(), QImage::Format_ARGB32_Premultiplied);
+    QImage imagem(aberta.app.vistas().medidor()->size(), QImage::Format_ARGB32_Premultiplied);
     std::int64_t i = 0;
     for (auto _ : estado) {
         aberta.app.mostrar(leitura(i++));
-        aberta.app.medidor->render(&imagem);
+        aberta.app.vistas().medidor()->render(&imagem);
     }
 }
 BENCHMARK(mostrarEPintarMedidor);

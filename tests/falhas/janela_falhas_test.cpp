@@ -78,12 +78,13 @@ protected:
 
     Folha* folhaDeFalha() {
         Folha* folha = nullptr;
-        esperarAte([&] { return (folha = app->janela->findChild<Folha*>("alertaFalha")) != nullptr; }, 2000);
+        esperarAte([&] { return (folha = app->janela()->findChild<Folha*>("alertaFalha")) != nullptr; }, 2000);
         return folha;
     }
 
     bool esperarLivre() {
-        return esperarAte([&] { return app->ocupado; }, 2000) && esperarAte([&] { return !app->ocupado; }, 60000);
+        return esperarAte([&] { return app->controle().ocupado(); }, 2000) &&
+               esperarAte([&] { return !app->controle().ocupado(); }, 60000);
     }
 
     std::unique_ptr<App> app;
@@ -106,23 +107,23 @@ class LeituraQueFalha : public JanelaNoMacQueFalha, public testing::WithParamInt
 // A good reading, then the fault, then the fault healed.
 TEST_P(LeituraQueFalha, MostraOTracoOndeFaltaOValorEVoltaQuandoOMacSara) {
     lancar();
-    ASSERT_EQ(app->rpmGrande->text(), rpm(2150));
-    ASSERT_EQ(app->cTemp->valor()->text(), "52 °C");
+    ASSERT_EQ(app->vistas().rpmGrande()->text(), rpm(2150));
+    ASSERT_EQ(app->vistas().cTemp()->valor()->text(), "52 °C");
 
     GetParam().estragar();
     atualizarAgora();
     if (GetParam().semLeitura) {
-        EXPECT_EQ(app->rpmGrande->text(), "—");
-        EXPECT_EQ(app->barra->titulo(), " —");
-        EXPECT_EQ(app->cTemp->valor()->text(), "52 °C") << "the cards keep the last reading";
+        EXPECT_EQ(app->vistas().rpmGrande()->text(), "—");
+        EXPECT_EQ(app->barra()->titulo(), " —");
+        EXPECT_EQ(app->vistas().cTemp()->valor()->text(), "52 °C") << "the cards keep the last reading";
     } else {
-        EXPECT_EQ(app->rpmGrande->text(), rpm(2150));
-        EXPECT_EQ(app->barra->titulo(), " " + rpm(2150));
-        EXPECT_EQ(app->cTemp->valor()->text(), "—");
+        EXPECT_EQ(app->vistas().rpmGrande()->text(), rpm(2150));
+        EXPECT_EQ(app->barra()->titulo(), " " + rpm(2150));
+        EXPECT_EQ(app->vistas().cTemp()->valor()->text(), "—");
     }
-    EXPECT_EQ(app->cMin->valor()->text(), rpm(1200));
-    EXPECT_EQ(app->cMax->valor()->text(), rpm(6200));
-    EXPECT_EQ(app->janela->findChild<Folha*>(), nullptr) << "a failed reading shows no alert";
+    EXPECT_EQ(app->vistas().cMin()->valor()->text(), rpm(1200));
+    EXPECT_EQ(app->vistas().cMax()->valor()->text(), rpm(6200));
+    EXPECT_EQ(app->janela()->findChild<Folha*>(), nullptr) << "a failed reading shows no alert";
 
     sim::definirDisponibilidade(sim::Disponibilidade::normal);
     for (const char* chave : {"F0Ac", "F0Mn", "F0Mx", "TC0P", "TC0D", "TC0E", "TC0F", "TCXC"})
@@ -130,9 +131,9 @@ TEST_P(LeituraQueFalha, MostraOTracoOndeFaltaOValorEVoltaQuandoOMacSara) {
     ASSERT_TRUE(sim::definirValor("F0Ac", 2400));
     ASSERT_TRUE(sim::definirValor("TC0P", 77));
     atualizarAgora();
-    EXPECT_EQ(app->rpmGrande->text(), rpm(2400));
-    EXPECT_EQ(app->barra->titulo(), " " + rpm(2400));
-    EXPECT_EQ(app->cTemp->valor()->text(), "77 °C");
+    EXPECT_EQ(app->vistas().rpmGrande()->text(), rpm(2400));
+    EXPECT_EQ(app->barra()->titulo(), " " + rpm(2400));
+    EXPECT_EQ(app->vistas().cTemp()->valor()->text(), "77 °C");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -160,13 +161,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(JanelaNoMacQueFalha, ClienteRecusadoDesdeOLancamento) {
     sim::definirDisponibilidade(sim::Disponibilidade::aberturaRecusada);
     lancar();
-    EXPECT_EQ(app->rpmGrande->text(), "—");
-    EXPECT_EQ(app->barra->titulo(), " —");
-    for (Cartao* cartao : {app->cMin, app->cMax, app->cTemp}) EXPECT_EQ(cartao->valor()->text(), "—");
+    EXPECT_EQ(app->vistas().rpmGrande()->text(), "—");
+    EXPECT_EQ(app->barra()->titulo(), " —");
+    for (Cartao* cartao : {app->vistas().cMin(), app->vistas().cMax(), app->vistas().cTemp()})
+        EXPECT_EQ(cartao->valor()->text(), "—");
     sim::definirDisponibilidade(sim::Disponibilidade::normal);
     atualizarAgora();
-    EXPECT_EQ(app->rpmGrande->text(), rpm(2150));
-    EXPECT_EQ(app->cMax->valor()->text(), rpm(6200));
+    EXPECT_EQ(app->vistas().rpmGrande()->text(), rpm(2150));
+    EXPECT_EQ(app->vistas().cMax()->valor()->text(), rpm(6200));
 }
 
 struct CasoAcao {
@@ -193,15 +195,15 @@ TEST_P(AcaoQueFalha, FolhaComAMensagemDoMacEEstadoComoOsArquivosFicaram) {
     caso.estragar();
 
     if (caso.desativar) {
-        app->bDesativar->click();
+        app->vistas().bDesativar()->click();
         Folha* confirmacao = nullptr;
-        ASSERT_TRUE(esperarAte([&] { return (confirmacao = app->janela->findChild<Folha*>("alertaDesativar")); }));
+        ASSERT_TRUE(esperarAte([&] { return (confirmacao = app->janela()->findChild<Folha*>("alertaDesativar")); }));
         for (Botao* botao : confirmacao->botoes())
             if (botao->text() == "Desativar") botao->click();
     } else {
-        app->slider->moverPara(13);  // 2500 RPM
-        ASSERT_TRUE(app->bAplicar->isEnabled());
-        app->bAplicar->click();
+        app->vistas().slider()->moverPara(13);  // 2500 RPM
+        ASSERT_TRUE(app->vistas().bAplicar()->isEnabled());
+        app->vistas().bAplicar()->click();
     }
     ASSERT_TRUE(esperarLivre());
 
@@ -213,11 +215,11 @@ TEST_P(AcaoQueFalha, FolhaComAMensagemDoMacEEstadoComoOsArquivosFicaram) {
     } else {
         EXPECT_EQ(folha, nullptr);
     }
-    EXPECT_EQ(app->status->text(), caso.statusDepois);
+    EXPECT_EQ(app->vistas().status()->text(), caso.statusDepois);
     EXPECT_EQ(launchd::trabalho(std::string(Servico::rotulo)).has_value(), caso.carregadoDepois);
     const bool instalado = Servico::minimoConfigurado().has_value();
-    EXPECT_EQ(app->bDesativar->isEnabled(), instalado);
-    EXPECT_EQ(app->bAplicar->text(), instalado ? "Aplicar" : "Ativar");
+    EXPECT_EQ(app->vistas().bDesativar()->isEnabled(), instalado);
+    EXPECT_EQ(app->vistas().bAplicar()->text(), instalado ? "Aplicar" : "Ativar");
 }
 
 const char* const ativo = "Serviço ativo — mínimo de 2.500 RPM";

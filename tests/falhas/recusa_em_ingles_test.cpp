@@ -23,13 +23,13 @@ TEST_F(RecusaEmIngles, FolhaDeFalhaComARecusaDoMacEmIngles) {
     ASSERT_TRUE(sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::negar));
     auto app = teste_ui::janelaAberta();
 
-    ASSERT_EQ(app->bAplicar->text(), "Turn on");
-    app->bAplicar->click();
+    ASSERT_EQ(app->vistas().bAplicar()->text(), "Turn on");
+    app->vistas().bAplicar()->click();
     Folha* folha = nullptr;
-    ASSERT_TRUE(teste_ui::esperarAte([&] { return (folha = Folha::aberta(app->janela)) != nullptr; }, 60000));
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return (folha = Folha::aberta(app->janela())) != nullptr; }, 60000));
     EXPECT_EQ(folha->mensagem(), "That didn't work");
     EXPECT_EQ(folha->informativo(), "The administrator user name or password was incorrect.");
-    ASSERT_TRUE(teste_ui::esperarAte([&] { return !app->ocupado; }, 60000));
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return !app->controle().ocupado(); }, 60000));
 }
 
 }  // namespace

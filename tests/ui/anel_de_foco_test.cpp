@@ -39,14 +39,14 @@ protected:
         bundle::definirPrincipal(teste::pastaDoTeste() / "Aerolume.app");
         teste_ui::sistemaComoVeio();
         app = teste_ui::janelaAberta();
-        app->janela->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(app->janela));
+        app->janela()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(app->janela()));
     }
 
     QImage emVolta(const QWidget* controle) {
         QCoreApplication::processEvents();
-        const QRect area(controle->mapTo(app->janela, QPoint(0, 0)), controle->size());
-        return app->janela->grab(area.adjusted(-volta, -volta, volta, volta)).toImage();
+        const QRect area(controle->mapTo(app->janela(), QPoint(0, 0)), controle->size());
+        return app->janela()->grab(area.adjusted(-volta, -volta, volta, volta)).toImage();
     }
 
     std::unique_ptr<App> app;
@@ -59,14 +59,14 @@ struct Controle {
 
 TEST_F(AnelDeFoco, TabDesenhaOAnelEAPerdaDoFocoOApaga) {
     const Controle controles[] = {
-        {"slider", [](App& a) -> QWidget* { return a.slider; }},
-        {"Aplicar", [](App& a) -> QWidget* { return a.bAplicar; }},
+        {"slider", [](App& a) -> QWidget* { return a.vistas().slider(); }},
+        {"Aplicar", [](App& a) -> QWidget* { return a.vistas().bAplicar(); }},
         {"botão de uma folha",
          [](App& a) -> QWidget* {
              a.desativar();
              Folha* folha = nullptr;
              teste_ui::esperarAte([&] {
-                 folha = Folha::aberta(a.janela);
+                 folha = Folha::aberta(a.janela());
                  return folha && folha->painel()->y() == 0;
              });
              return folha ? folha->botoes().at(1) : nullptr;
@@ -76,7 +76,7 @@ TEST_F(AnelDeFoco, TabDesenhaOAnelEAPerdaDoFocoOApaga) {
         SCOPED_TRACE(c.nome);
         QWidget* controle = c.achar(*app);
         ASSERT_NE(controle, nullptr);
-        app->janela->setFocus(Qt::OtherFocusReason);
+        app->janela()->setFocus(Qt::OtherFocusReason);
         const QImage sem = emVolta(controle);
         EXPECT_EQ(novosPixelsDeDestaque(sem, sem), 0);
 
@@ -92,17 +92,17 @@ TEST_F(AnelDeFoco, TabDesenhaOAnelEAPerdaDoFocoOApaga) {
 // Tab from the window reaches the slider and draws its ring; a click on the slider moves
 // it and takes the focus without a ring, as on the Mac.
 TEST_F(AnelDeFoco, SoOTecladoMostraOAnel) {
-    QTest::mouseClick(app->slider, Qt::LeftButton, {}, QPoint(9, 10));
-    ASSERT_TRUE(app->slider->hasFocus());
-    const QImage clicado = emVolta(app->slider);
-    app->slider->clearFocus();
-    const QImage semFoco = emVolta(app->slider);
+    QTest::mouseClick(app->vistas().slider(), Qt::LeftButton, {}, QPoint(9, 10));
+    ASSERT_TRUE(app->vistas().slider()->hasFocus());
+    const QImage clicado = emVolta(app->vistas().slider());
+    app->vistas().slider()->clearFocus();
+    const QImage semFoco = emVolta(app->vistas().slider());
     EXPECT_EQ(novosPixelsDeDestaque(semFoco, clicado), 0) << "a click leaves no ring";
 
-    app->janela->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(app->janela, Qt::Key_Tab);
-    ASSERT_TRUE(app->slider->hasFocus()) << "the slider is the first control Tab reaches";
-    EXPECT_GT(novosPixelsDeDestaque(semFoco, emVolta(app->slider)), 40);
+    app->janela()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(app->janela(), Qt::Key_Tab);
+    ASSERT_TRUE(app->vistas().slider()->hasFocus()) << "the slider is the first control Tab reaches";
+    EXPECT_GT(novosPixelsDeDestaque(semFoco, emVolta(app->vistas().slider())), 40);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ std::unique_ptr<App> janelaAberta() {
     app->montarBarra();
     app->ajustarAltura();
     app->atualizarServico();
-    app->janela->show();
+    app->janela()->show();
     return app;
 }
 

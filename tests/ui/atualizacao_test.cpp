@@ -9,6 +9,7 @@
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/bundle.h"
@@ -79,53 +80,53 @@ protected:
 TEST_F(Atualizacao, LeituraPresenteMostraNumeroBarraMedidorCartoesEMaximoDoSlider) {
     montar();
     mostrarAgora(FanReading(2150, 1300, 5900, 61.4));
-    EXPECT_EQ(app->rpmGrande->text(), "2.150");
-    EXPECT_EQ(app->rpmGrande->cor(), CorSistema::rotulo);
-    EXPECT_EQ(app->barra->titulo(), " 2.150");
-    EXPECT_EQ(app->medidor->maximo(), 5900);
-    EXPECT_EQ(app->medidor->minimo(), 1300);
-    EXPECT_EQ(app->medidor->atual(), 2150);
-    EXPECT_EQ(app->cMin->valor()->text(), "1.300");
-    EXPECT_EQ(app->cMax->valor()->text(), "5.900");
-    EXPECT_EQ(app->cTemp->valor()->text(), "61 °C");
-    EXPECT_EQ(app->cTemp->valor()->cor(), CorSistema::rotulo);
-    EXPECT_EQ(app->slider->maximoValor(), 4000);
+    EXPECT_EQ(app->vistas().rpmGrande()->text(), "2.150");
+    EXPECT_EQ(app->vistas().rpmGrande()->cor(), CorSistema::rotulo);
+    EXPECT_EQ(app->barra()->titulo(), " 2.150");
+    EXPECT_EQ(app->vistas().medidor()->maximo(), 5900);
+    EXPECT_EQ(app->vistas().medidor()->minimo(), 1300);
+    EXPECT_EQ(app->vistas().medidor()->atual(), 2150);
+    EXPECT_EQ(app->vistas().cMin()->valor()->text(), "1.300");
+    EXPECT_EQ(app->vistas().cMax()->valor()->text(), "5.900");
+    EXPECT_EQ(app->vistas().cTemp()->valor()->text(), "61 °C");
+    EXPECT_EQ(app->vistas().cTemp()->valor()->cor(), CorSistema::rotulo);
+    EXPECT_EQ(app->vistas().slider()->maximoValor(), 4000);
 }
 
 TEST_F(Atualizacao, TituloDaBarraEmIngles) {
     setenv("AEROLUME_LANG", "en", 1);
     montar();
     mostrarAgora(FanReading(2150, 1200, 6000, std::nullopt));
-    EXPECT_EQ(app->rpmGrande->text(), "2,150");
-    EXPECT_EQ(app->barra->titulo(), " 2,150");
+    EXPECT_EQ(app->vistas().rpmGrande()->text(), "2,150");
+    EXPECT_EQ(app->barra()->titulo(), " 2,150");
 }
 
 TEST_F(Atualizacao, LeituraAusenteSoTrocaNumeroEBarraPorTracos) {
     montar();
     mostrarAgora(FanReading(2150, 1300, 3650, 61.0));
     mostrarAgora(std::nullopt);
-    EXPECT_EQ(app->rpmGrande->text(), "—");
-    EXPECT_EQ(app->barra->titulo(), " —");
-    EXPECT_EQ(app->medidor->maximo(), 3650);
-    EXPECT_EQ(app->medidor->minimo(), 1300);
-    EXPECT_EQ(app->medidor->atual(), 2150);
-    EXPECT_EQ(app->cMin->valor()->text(), "1.300");
-    EXPECT_EQ(app->cMax->valor()->text(), "3.650");
-    EXPECT_EQ(app->cTemp->valor()->text(), "61 °C");
-    EXPECT_EQ(app->slider->maximoValor(), 3600);
+    EXPECT_EQ(app->vistas().rpmGrande()->text(), "—");
+    EXPECT_EQ(app->barra()->titulo(), " —");
+    EXPECT_EQ(app->vistas().medidor()->maximo(), 3650);
+    EXPECT_EQ(app->vistas().medidor()->minimo(), 1300);
+    EXPECT_EQ(app->vistas().medidor()->atual(), 2150);
+    EXPECT_EQ(app->vistas().cMin()->valor()->text(), "1.300");
+    EXPECT_EQ(app->vistas().cMax()->valor()->text(), "3.650");
+    EXPECT_EQ(app->vistas().cTemp()->valor()->text(), "61 °C");
+    EXPECT_EQ(app->vistas().slider()->maximoValor(), 3600);
 }
 
 TEST_F(Atualizacao, TemperaturaAltaEmVermelhoQueFicaQuandoATemperaturaSome) {
     montar();
     mostrarAgora(FanReading(2150, 1200, 6000, 95.0));
-    EXPECT_EQ(app->cTemp->valor()->text(), "95 °C");
-    EXPECT_EQ(app->cTemp->valor()->cor(), CorSistema::vermelho);
+    EXPECT_EQ(app->vistas().cTemp()->valor()->text(), "95 °C");
+    EXPECT_EQ(app->vistas().cTemp()->valor()->cor(), CorSistema::vermelho);
     mostrarAgora(FanReading(2150, 1200, 6000, std::nullopt));
-    EXPECT_EQ(app->cTemp->valor()->text(), "—");
-    EXPECT_EQ(app->cTemp->valor()->cor(), CorSistema::vermelho);
+    EXPECT_EQ(app->vistas().cTemp()->valor()->text(), "—");
+    EXPECT_EQ(app->vistas().cTemp()->valor()->cor(), CorSistema::vermelho);
     mostrarAgora(FanReading(2150, 1200, 6000, 79.5));
-    EXPECT_EQ(app->cTemp->valor()->text(), "80 °C");
-    EXPECT_EQ(app->cTemp->valor()->cor(), CorSistema::laranja);
+    EXPECT_EQ(app->vistas().cTemp()->valor()->text(), "80 °C");
+    EXPECT_EQ(app->vistas().cTemp()->valor()->cor(), CorSistema::laranja);
 }
 
 struct CasoMaximo {
@@ -140,9 +141,9 @@ class MaximoDoSlider : public Atualizacao, public ::testing::WithParamInterface<
 TEST_P(MaximoDoSlider, CentenasInteirasNuncaAcimaDe4000) {
     montar();
     mostrarAgora(FanReading(2000, 1200, GetParam().maximoDaVentoinha, 50.0));
-    EXPECT_EQ(app->slider->maximoValor(), GetParam().maximoDoSlider);
-    EXPECT_EQ(app->slider->minimoValor(), 1200);
-    EXPECT_EQ(app->slider->marcas(), 29);
+    EXPECT_EQ(app->vistas().slider()->maximoValor(), GetParam().maximoDoSlider);
+    EXPECT_EQ(app->vistas().slider()->minimoValor(), 1200);
+    EXPECT_EQ(app->vistas().slider()->marcas(), 29);
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, MaximoDoSlider,
@@ -151,72 +152,52 @@ INSTANTIATE_TEST_SUITE_P(Casos, MaximoDoSlider,
                                            CasoMaximo{std::numeric_limits<double>::quiet_NaN(), 4000}));
 
 // Records the launch steps in the order they run.
-class AppGravado : public App {
+class Passos {
 public:
-    using App::App;
+    explicit Passos(App& app) {
+        QObject::connect(&app, &App::comecou, &app, [this, &app](const char* operacao) {
+            const std::string_view passo = operacao;
+            // Later layout changes fit the height again; only the launch's own call is recorded.
+            if (passo == "ajustarAltura" && app.janela()->isVisible()) return;
+            if (passo == "atualizar" && app.janela()->isVisible())
+                passos.push_back("atualizar com a janela ja visivel");
+            else
+                passos.emplace_back(passo);
+        });
+    }
     std::vector<std::string> passos;
-    void montarMenu() override {
-        passos.push_back("montarMenu");
-        App::montarMenu();
-    }
-    void montarJanela() override {
-        passos.push_back("montarJanela");
-        App::montarJanela();
-    }
-    void montarBarra() override {
-        passos.push_back("montarBarra");
-        App::montarBarra();
-    }
-    // Later layout changes fit the height again; only the launch's own call is recorded.
-    void ajustarAltura() override {
-        if (!janela->isVisible()) passos.push_back("ajustarAltura");
-        App::ajustarAltura();
-    }
-    void atualizarServico() override {
-        passos.push_back("atualizarServico");
-        App::atualizarServico();
-    }
-    void atualizar() override {
-        passos.push_back(janela->isVisible() ? "atualizar com a janela ja visivel" : "atualizar");
-        App::atualizar();
-    }
 };
 
 TEST_F(Atualizacao, LancamentoNaOrdemCertaTerminaComAJanelaCentradaNaFrente) {
     leituras.definir(FanReading(2150, 1200, 6000, 50.0));
-    AppGravado gravado(leituras.leitor());
+    App gravado(leituras.leitor());
+    const Passos gravacao(gravado);
     gravado.applicationDidFinishLaunching();
-    EXPECT_EQ(gravado.passos, (std::vector<std::string>{"montarMenu", "montarJanela", "montarBarra", "ajustarAltura",
-                                                        "atualizarServico", "atualizar"}));
-    EXPECT_TRUE(gravado.janela->isVisible());
+    EXPECT_EQ(gravacao.passos, (std::vector<std::string>{"montarMenu", "montarJanela", "montarBarra", "ajustarAltura",
+                                                         "atualizarServico", "atualizar"}));
+    EXPECT_TRUE(gravado.janela()->isVisible());
     const QRect tela = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_NEAR(gravado.janela->frameGeometry().center().x(), tela.center().x(), 1);
-    EXPECT_TRUE(teste_ui::esperarAte([&] { return gravado.rpmGrande->text() == "2.150"; }));
+    EXPECT_NEAR(gravado.janela()->frameGeometry().center().x(), tela.center().x(), 1);
+    EXPECT_TRUE(teste_ui::esperarAte([&] { return gravado.vistas().rpmGrande()->text() == "2.150"; }));
 }
-
-class AppContado : public App {
-public:
-    using App::App;
-    int ajustes = 0;
-    void ajustarAltura() override {
-        ++ajustes;
-        App::ajustarAltura();
-    }
-};
 
 // Fitting the height makes layout requests of its own; they must not lead to fitting again
 // and again, which would keep the main thread busy between refreshes.
 TEST_F(Atualizacao, JanelaSossegaDepoisDeUmaLeitura) {
     leituras.definir(FanReading(2150, 1200, 6000, 50.0));
-    AppContado contado(leituras.leitor());
+    App contado(leituras.leitor());
+    int ajustes = 0;
+    QObject::connect(&contado, &App::comecou, [&ajustes](const char* operacao) {
+        if (std::string_view(operacao) == "ajustarAltura") ++ajustes;
+    });
     contado.applicationDidFinishLaunching();
-    ASSERT_TRUE(teste_ui::esperarAte([&] { return contado.rpmGrande->text() == "2.150"; }));
-    contado.statusDet->setText(QString("texto longo ").repeated(30));
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return contado.vistas().rpmGrande()->text() == "2.150"; }));
+    contado.vistas().statusDet()->setText(QString("texto longo ").repeated(30));
     teste_ui::esperarAte([] { return false; }, 300);
-    const int depois = contado.ajustes;
+    const int depois = ajustes;
     teste_ui::esperarAte([] { return false; }, 300);
     EXPECT_LE(depois, 4);
-    EXPECT_EQ(contado.ajustes, depois);
+    EXPECT_EQ(ajustes, depois);
 }
 
 // The 2-second timer keeps refreshing with the window closed.
@@ -224,13 +205,13 @@ TEST_F(Atualizacao, OTimerSegueAtualizandoComAJanelaFechada) {
     leituras.definir(FanReading(2150, 1200, 6000, 50.0));
     app = std::make_unique<App>(leituras.leitor());
     app->applicationDidFinishLaunching();
-    ASSERT_TRUE(teste_ui::esperarAte([&] { return app->barra->titulo() == " 2.150"; }));
-    app->janela->close();
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return app->barra()->titulo() == " 2.150"; }));
+    app->janela()->close();
     leituras.definir(FanReading(2480, 1200, 6000, 50.0));
-    EXPECT_TRUE(teste_ui::esperarAte([&] { return app->barra->titulo() == " 2.480"; }, 5000));
+    EXPECT_TRUE(teste_ui::esperarAte([&] { return app->barra()->titulo() == " 2.480"; }, 5000));
     leituras.definir(FanReading(2610, 1200, 6000, 50.0));
-    EXPECT_TRUE(teste_ui::esperarAte([&] { return app->barra->titulo() == " 2.610"; }, 5000));
-    EXPECT_FALSE(app->janela->isVisible());
+    EXPECT_TRUE(teste_ui::esperarAte([&] { return app->barra()->titulo() == " 2.610"; }, 5000));
+    EXPECT_FALSE(app->janela()->isVisible());
 }
 
 TEST_F(Atualizacao, LancamentoSemSMCMostraTracosEValoresIniciais) {
@@ -240,21 +221,22 @@ TEST_F(Atualizacao, LancamentoSemSMCMostraTracosEValoresIniciais) {
     QObject::connect(app.get(), &App::mostrou, [&] { ++mostradasAgora; });
     app->applicationDidFinishLaunching();
     ASSERT_TRUE(teste_ui::esperarAte([&] { return mostradasAgora == 1; }));
-    EXPECT_EQ(app->rpmGrande->text(), "—");
-    EXPECT_EQ(app->barra->titulo(), " —");
-    ASSERT_TRUE(app->barra->imagem());
-    for (Cartao* c : {app->cMin, app->cMax, app->cTemp}) EXPECT_EQ(c->valor()->text(), "—");
-    EXPECT_EQ(app->medidor->atual(), 0);
-    EXPECT_EQ(app->medidor->minimo(), 0);
-    EXPECT_EQ(app->medidor->maximo(), 6500);
-    EXPECT_EQ(app->slider->maximoValor(), 4000);
+    EXPECT_EQ(app->vistas().rpmGrande()->text(), "—");
+    EXPECT_EQ(app->barra()->titulo(), " —");
+    ASSERT_TRUE(app->barra()->imagem());
+    for (Cartao* c : {app->vistas().cMin(), app->vistas().cMax(), app->vistas().cTemp()})
+        EXPECT_EQ(c->valor()->text(), "—");
+    EXPECT_EQ(app->vistas().medidor()->atual(), 0);
+    EXPECT_EQ(app->vistas().medidor()->minimo(), 0);
+    EXPECT_EQ(app->vistas().medidor()->maximo(), 6500);
+    EXPECT_EQ(app->vistas().slider()->maximoValor(), 4000);
 
     // Once the SMC answers again, the next refresh shows the machine's figures.
     simulador::smc::definirDisponibilidade(simulador::smc::Disponibilidade::normal);
     app->atualizar();
     ASSERT_TRUE(teste_ui::esperarAte([&] { return mostradasAgora == 2; }));
-    EXPECT_NE(app->rpmGrande->text(), "—");
-    EXPECT_NE(app->cMax->valor()->text(), "—");
+    EXPECT_NE(app->vistas().rpmGrande()->text(), "—");
+    EXPECT_NE(app->vistas().cMax()->valor()->text(), "—");
 }
 
 // The first reading hangs until the test lets it go (as a 5-second reading would): the main
@@ -273,14 +255,14 @@ TEST_F(Atualizacao, LeituraDemoradaNaoSeguraAThreadPrincipalENadaSePerde) {
     });
     app->montarJanela();
     std::vector<QString> vistas;
-    QObject::connect(app.get(), &App::mostrou, [&] { vistas.push_back(app->rpmGrande->text()); });
+    QObject::connect(app.get(), &App::mostrou, [&] { vistas.push_back(app->vistas().rpmGrande()->text()); });
 
     for (int i = 0; i < 3; ++i) app->atualizar();
 
     bool principalRespondeu = false;
     despacho::noPrincipal([&] { principalRespondeu = true; });
     EXPECT_TRUE(teste_ui::esperarAte([&] { return principalRespondeu; }));
-    EXPECT_FALSE(app->janela->grab().isNull());
+    EXPECT_FALSE(app->janela()->grab().isNull());
     EXPECT_TRUE(vistas.empty());
 
     {

@@ -151,9 +151,9 @@ protected:
         leituraAtual = FanReading(8888, 1200, 6200, 52.0);
         app = std::make_unique<App>(&lerLeituraAtual);
         app->applicationDidFinishLaunching();
-        ASSERT_TRUE(teste_ui::esperarAte([&] { return app->barra->titulo() == " 8.888"; }));
+        ASSERT_TRUE(teste_ui::esperarAte([&] { return app->barra()->titulo() == " 8.888"; }));
         // Qt embeds its window once it has found the tray; the next refresh widens it.
-        ASSERT_TRUE(teste_ui::esperarAte([&] { return app->barra->vagaXEmbed() != nullptr; }, 5000));
+        ASSERT_TRUE(teste_ui::esperarAte([&] { return app->barra()->vagaXEmbed() != nullptr; }, 5000));
     }
 
     void TearDown() override {
@@ -165,7 +165,7 @@ protected:
 
     // The item as the tray shows it, taken from the screen once its slot has settled.
     QImage naTela() {
-        QWidget* vaga = app->barra->vagaXEmbed();
+        QWidget* vaga = app->barra()->vagaXEmbed();
         teste_ui::esperarAte([] { return false; }, 300);
         return QGuiApplication::primaryScreen()
             ->grabWindow(0, vaga->mapToGlobal(QPoint(0, 0)).x(), vaga->mapToGlobal(QPoint(0, 0)).y(), vaga->width(),
@@ -182,7 +182,7 @@ protected:
 };
 
 TEST_F(BandejaReal, ItemEmbutidoNaBandejaComDicaEmFrase) {
-    QWidget* vaga = app->barra->vagaXEmbed();
+    QWidget* vaga = app->barra()->vagaXEmbed();
     ASSERT_TRUE(teste_ui::esperarAte([&] { return vaga->height() == 22; }, 5000)) << vaga->height();
     // The slot is a window inside trayer's panel, not a top-level window of its own.
     unsigned long ancestral = vaga->winId();
@@ -200,18 +200,18 @@ TEST_F(BandejaReal, ItemEmbutidoNaBandejaComDicaEmFrase) {
     EXPECT_EQ(vaga->toolTip(), "Ventoinha a 8.888 RPM");
     leituraAtual.reset();
     app->atualizar();
-    ASSERT_TRUE(teste_ui::esperarAte([&] { return app->barra->titulo() == " —"; }));
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return app->barra()->titulo() == " —"; }));
     EXPECT_EQ(vaga->toolTip(), "Velocidade da ventoinha indisponível");
 }
 
 TEST_F(BandejaReal, DigitosLegiveisESimboloDoMesmoTamanhoComNumeroOuTraco) {
-    QWidget* vaga = app->barra->vagaXEmbed();
+    QWidget* vaga = app->barra()->vagaXEmbed();
     ASSERT_TRUE(teste_ui::esperarAte([&] { return vaga->height() == 22; }, 5000)) << vaga->height();
     const Tinta comNumero(naTela());
     const int larguraComNumero = vaga->width();
     leituraAtual.reset();
     app->atualizar();
-    ASSERT_TRUE(teste_ui::esperarAte([&] { return app->barra->titulo() == " —"; }));
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return app->barra()->titulo() == " —"; }));
     const Tinta comTraco(naTela());
     EXPECT_EQ(vaga->width(), larguraComNumero);
     ASSERT_EQ(comNumero.imagem.size(), comTraco.imagem.size());

@@ -24,17 +24,17 @@ protected:
         app->montarMenu();
         app->montarJanela();
         app->ajustarAltura();
-        app->janela->show();
+        app->janela()->show();
         app->mostrar(leitura);
-        app->janela->layout()->activate();
+        app->janela()->layout()->activate();
         QCoreApplication::processEvents();
     }
 
     // The label lies wholly inside the window, and what it draws fits its contents.
     void esperarCabe(const Rotulo* rotulo, const char* nome) {
         SCOPED_TRACE(nome);
-        const QRect naJanela(rotulo->mapTo(app->janela, QPoint(0, 0)), rotulo->size());
-        EXPECT_TRUE(app->janela->rect().contains(naJanela)) << naJanela.right() << " > " << app->janela->width();
+        const QRect naJanela(rotulo->mapTo(app->janela(), QPoint(0, 0)), rotulo->size());
+        EXPECT_TRUE(app->janela()->rect().contains(naJanela)) << naJanela.right() << " > " << app->janela()->width();
         EXPECT_LE(QFontMetrics(rotulo->font()).horizontalAdvance(rotulo->textoVisivel()),
                   rotulo->contentsRect().width());
     }
@@ -45,10 +45,10 @@ protected:
 TEST_F(Elisao, NumerosEnormesTerminamEmReticencias) {
     mostrar(FanReading(1e30, 1e30, 1e30, 1e30));
     const std::pair<const Rotulo*, const char*> rotulos[] = {
-        {app->rpmGrande, "big figure"},
-        {app->cMin->valor(), "minimum card"},
-        {app->cMax->valor(), "maximum card"},
-        {app->cTemp->valor(), "temperature card"},
+        {app->vistas().rpmGrande(), "big figure"},
+        {app->vistas().cMin()->valor(), "minimum card"},
+        {app->vistas().cMax()->valor(), "maximum card"},
+        {app->vistas().cTemp()->valor(), "temperature card"},
     };
     for (const auto& [rotulo, nome] : rotulos) {
         esperarCabe(rotulo, nome);
@@ -58,13 +58,15 @@ TEST_F(Elisao, NumerosEnormesTerminamEmReticencias) {
         EXPECT_TRUE(rotulo->text().startsWith(rotulo->textoVisivel().chopped(1))) << nome;
     }
     // The caption beside the big figure stays in the window.
-    const QRect legenda(app->rpmLegenda->mapTo(app->janela, QPoint(0, 0)), app->rpmLegenda->size());
-    EXPECT_TRUE(app->janela->rect().contains(legenda));
+    const QRect legenda(app->vistas().rpmLegenda()->mapTo(app->janela(), QPoint(0, 0)),
+                        app->vistas().rpmLegenda()->size());
+    EXPECT_TRUE(app->janela()->rect().contains(legenda));
 }
 
 TEST_F(Elisao, NumerosComunsAparecemInteiros) {
     mostrar(FanReading(2150, 1200, 6200, 52.0));
-    for (const Rotulo* rotulo : {app->rpmGrande, app->cMin->valor(), app->cMax->valor(), app->cTemp->valor()}) {
+    for (const Rotulo* rotulo : {app->vistas().rpmGrande(), app->vistas().cMin()->valor(),
+                                 app->vistas().cMax()->valor(), app->vistas().cTemp()->valor()}) {
         esperarCabe(rotulo, rotulo->text().toUtf8().constData());
         EXPECT_EQ(rotulo->textoVisivel(), rotulo->text());
     }

@@ -50,14 +50,14 @@ protected:
     }
 
     ~Folhas() override {
-        teste_ui::esperarAte([&] { return !app->ocupado; }, 60000);
+        teste_ui::esperarAte([&] { return !app->controle().ocupado(); }, 60000);
     }
 
     // The sheet once it has slid into place.
     Folha* folhaParada(const char* nome) {
         Folha* folha = nullptr;
         teste_ui::esperarAte([&] {
-            folha = Folha::aberta(app->janela);
+            folha = Folha::aberta(app->janela());
             return folha && folha->objectName() == nome && folha->isVisible() && folha->painel()->y() == 0;
         });
         return folha;
@@ -70,13 +70,13 @@ TEST_F(Folhas, ConfirmacaoPenduradaNaFaixaComOPadraoADireita) {
     app->desativar();
     Folha* folha = folhaParada("alertaDesativar");
     ASSERT_NE(folha, nullptr);
-    EXPECT_EQ(folha->parentWidget(), app->janela);
-    EXPECT_EQ(Folha::aberta(app->janela), folha);
+    EXPECT_EQ(folha->parentWidget(), app->janela());
+    EXPECT_EQ(Folha::aberta(app->janela()), folha);
 
     const QRect painel = naJanela(folha->painel());
     EXPECT_EQ(painel.top(), Janela::alturaDaFaixa) << "hangs from the title strip";
-    EXPECT_TRUE(app->janela->rect().contains(painel));
-    EXPECT_EQ(painel.center().x(), app->janela->rect().center().x());
+    EXPECT_TRUE(app->janela()->rect().contains(painel));
+    EXPECT_EQ(painel.center().x(), app->janela()->rect().center().x());
 
     ASSERT_EQ(folha->botoes().size(), 2);
     Botao* desativar = folha->botoes().at(0);
@@ -99,8 +99,8 @@ TEST_F(Folhas, ConfirmacaoPenduradaNaFaixaComOPadraoADireita) {
     const auto* mensagem = folha->findChild<Rotulo*>("mensagemFolha");
     ASSERT_NE(mensagem, nullptr);
     EXPECT_GE(QFontInfo(mensagem->font()).weight(), QFont::Bold);
-    EXPECT_EQ(QFontInfo(mensagem->font()).family(), QFontInfo(app->status->font()).family());
-    EXPECT_EQ(QFontInfo(informativo->font()).family(), QFontInfo(app->status->font()).family());
+    EXPECT_EQ(QFontInfo(mensagem->font()).family(), QFontInfo(app->vistas().status()->font()).family());
+    EXPECT_EQ(QFontInfo(informativo->font()).family(), QFontInfo(app->vistas().status()->font()).family());
     EXPECT_EQ(mensagem->textFormat(), Qt::PlainText);
     EXPECT_EQ(informativo->textFormat(), Qt::PlainText);
 }
@@ -119,15 +119,15 @@ TEST_F(Folhas, EscapeCancelaEReturnConfirma) {
         app->desativar();
         Folha* folha = folhaParada("alertaDesativar");
         ASSERT_NE(folha, nullptr);
-        ASSERT_TRUE(folha->isAncestorOf(app->janela->focusWidget()));
+        ASSERT_TRUE(folha->isAncestorOf(app->janela()->focusWidget()));
         Botao* respondido = nullptr;
         QObject::connect(folha, &Folha::terminou, [&](Botao* botao) { respondido = botao; });
-        teclar(app->janela, caso.tecla);
+        teclar(app->janela(), caso.tecla);
         ASSERT_NE(respondido, nullptr);
         EXPECT_EQ(respondido->text(), caso.removeu ? "Desativar" : "Cancelar");
-        EXPECT_EQ(app->ocupado, caso.removeu);
-        EXPECT_EQ(Folha::aberta(app->janela), nullptr);
-        ASSERT_TRUE(teste_ui::esperarAte([&] { return !app->ocupado; }, 60000));
+        EXPECT_EQ(app->controle().ocupado(), caso.removeu);
+        EXPECT_EQ(Folha::aberta(app->janela()), nullptr);
+        ASSERT_TRUE(teste_ui::esperarAte([&] { return !app->controle().ocupado(); }, 60000));
         QCoreApplication::processEvents();
     }
 }
@@ -137,30 +137,30 @@ TEST_F(Folhas, EscapeDispensaOAlertaDeUmBotaoSo) {
     Folha* folha = folhaParada("alertaFalha");
     ASSERT_NE(folha, nullptr);
     ASSERT_EQ(folha->botoes().size(), 1);
-    teclar(app->janela, Qt::Key_Escape);
-    EXPECT_EQ(Folha::aberta(app->janela), nullptr);
+    teclar(app->janela(), Qt::Key_Escape);
+    EXPECT_EQ(Folha::aberta(app->janela()), nullptr);
 }
 
 // Neither a click on Apply nor the Return key reaches the window while the sheet is up;
 // once it ends, the same click does.
 TEST_F(Folhas, AJanelaAtrasDaFolhaNaoRecebeNada) {
-    ASSERT_TRUE(app->bAplicar->isEnabled());
+    ASSERT_TRUE(app->vistas().bAplicar()->isEnabled());
     int cliques = 0;
-    QObject::connect(app->bAplicar, &QPushButton::clicked, [&] { ++cliques; });
-    const QPoint centroDoAplicar = naJanela(app->bAplicar).center();
+    QObject::connect(app->vistas().bAplicar(), &QPushButton::clicked, [&] { ++cliques; });
+    const QPoint centroDoAplicar = naJanela(app->vistas().bAplicar()).center();
 
     app->desativar();
     Folha* folha = folhaParada("alertaDesativar");
     ASSERT_NE(folha, nullptr);
-    QTest::mouseClick(app->janela->windowHandle(), Qt::LeftButton, {}, centroDoAplicar);
-    QTest::keyClick(app->janela, Qt::Key_Return);
+    QTest::mouseClick(app->janela()->windowHandle(), Qt::LeftButton, {}, centroDoAplicar);
+    QTest::keyClick(app->janela(), Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(cliques, 0);
-    EXPECT_EQ(Folha::aberta(app->janela), folha);
+    EXPECT_EQ(Folha::aberta(app->janela()), folha);
 
     folha->botoes().at(1)->click();
     QCoreApplication::processEvents();
-    QTest::mouseClick(app->janela->windowHandle(), Qt::LeftButton, {}, centroDoAplicar);
+    QTest::mouseClick(app->janela()->windowHandle(), Qt::LeftButton, {}, centroDoAplicar);
     EXPECT_EQ(cliques, 1);
 }
 
@@ -170,12 +170,12 @@ TEST_F(Folhas, UmaFolhaPorVez) {
     Folha* primeira = folhaParada("alertaDesativar");
     ASSERT_NE(primeira, nullptr);
     app->rodar([] { return std::optional<std::string>("falhou"); });
-    ASSERT_TRUE(teste_ui::esperarAte([&] { return app->janela->findChild<Folha*>("alertaFalha") != nullptr; }));
-    EXPECT_EQ(Folha::aberta(app->janela), primeira);
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return app->janela()->findChild<Folha*>("alertaFalha") != nullptr; }));
+    EXPECT_EQ(Folha::aberta(app->janela()), primeira);
     primeira->botoes().at(1)->click();
     Folha* segunda = folhaParada("alertaFalha");
     ASSERT_NE(segunda, nullptr);
-    EXPECT_EQ(Folha::aberta(app->janela), segunda);
+    EXPECT_EQ(Folha::aberta(app->janela()), segunda);
 }
 
 // Whatever words come before it, "(1.200 RPM)" stays whole on one line, and the texts
@@ -192,7 +192,7 @@ TEST_F(Folhas, NumeroNuncaSeparaDaUnidade) {
     }
     for (const QString& texto : textos) {
         SCOPED_TRACE(texto.toStdString());
-        auto folha = std::make_unique<Folha>(app->janela, "Não deu certo", texto);
+        auto folha = std::make_unique<Folha>(app->janela(), "Não deu certo", texto);
         folha->adicionarBotao("OK");
         folha->abrir();
         const auto* informativo = folha->findChild<Rotulo*>("informativoFolha");
@@ -203,7 +203,7 @@ TEST_F(Folhas, NumeroNuncaSeparaDaUnidade) {
             return l.contains("(1.200 RPM)");
         })) << vistas.join(" | ").toStdString();
         EXPECT_TRUE(folha->painel()->rect().contains(informativo->geometry()));
-        EXPECT_LE(folha->painel()->width(), app->janela->width());
+        EXPECT_LE(folha->painel()->width(), app->janela()->width());
     }
 }
 

@@ -34,17 +34,17 @@ class Fontes : public teste_ui::TesteUi {};
 TEST_F(Fontes, FiguraDaJanelaEmFaceDeDigitosIguaisEComPesoQueAFaceTem) {
     App app(+[]() -> std::optional<FanReading> { return FanReading(2150, 1200, 6200, 52.0); });
     app.applicationDidFinishLaunching();
-    ASSERT_TRUE(teste_ui::esperarAte([&] { return app.rpmGrande->text() != "—"; }));
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return app.vistas().rpmGrande()->text() != "—"; }));
     const struct {
         const char* onde;
         QFont fonte;
         int pesoDesenhado;
     } figuras[] = {
-        {"big speed", app.rpmGrande->font(), QFont::Bold},
+        {"big speed", app.vistas().rpmGrande()->font(), QFont::Bold},
         // The face has no semibold: the nearest, bold, is drawn.
-        {"card value", app.cMin->valor()->font(), QFont::Bold},
-        {"slider value", app.sliderValor->font(), QFont::Bold},
-        {"status item", app.barra->fonte(), QFont::Normal},
+        {"card value", app.vistas().cMin()->valor()->font(), QFont::Bold},
+        {"slider value", app.vistas().sliderValor()->font(), QFont::Bold},
+        {"status item", app.barra()->fonte(), QFont::Normal},
     };
     for (const auto& figura : figuras) {
         const QFontInfo desenhada(figura.fonte);

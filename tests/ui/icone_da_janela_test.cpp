@@ -16,10 +16,11 @@ class IconeDaJanela : public teste_ui::TesteUi {};
 TEST_F(IconeDaJanela, ChegaDepoisDoPrimeiroQuadroComODesenhoDoAplicativo) {
     teste_ui::sistemaComoVeio();
     const std::unique_ptr<App> app = teste_ui::janelaAberta();
-    ASSERT_TRUE(teste_ui::esperarAte([&] { return !app->janela->windowIcon().isNull(); }));
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return !app->janela()->windowIcon().isNull(); }));
 
     const QImage esperado = iconeDoAplicativo(128);
-    const QImage recebido = app->janela->windowIcon()
+    const QImage recebido = app->janela()
+                                ->windowIcon()
                                 .pixmap(QSize(128, 128), esperado.devicePixelRatio())
                                 .toImage()
                                 .convertToFormat(esperado.format());

@@ -27,12 +27,12 @@ TEST_F(Instancia, SegundoLancamentoPedeAoPrimeiroQueReabraAJanela) {
     App app(&semLeitura);
     app.applicationDidFinishLaunching();
     primeira.reabrirEm(app);
-    app.janela->close();
-    ASSERT_FALSE(app.janela->isVisible());
+    app.janela()->close();
+    ASSERT_FALSE(app.janela()->isVisible());
 
     InstanciaUnica segunda("aerolume-teste-reabrir");
     EXPECT_FALSE(segunda.assumir());
-    EXPECT_TRUE(teste_ui::esperarAte([&] { return app.janela->isVisible(); }, 5000));
+    EXPECT_TRUE(teste_ui::esperarAte([&] { return app.janela()->isVisible(); }, 5000));
 
     // The first keeps answering; every later launch is turned away.
     QSignalSpy pedidos(&primeira, &InstanciaUnica::reabrirPedido);

@@ -38,12 +38,12 @@ protected:
     App& lancar() {
         app = std::make_unique<App>(&leituraFixa);
         app->applicationDidFinishLaunching();
-        EXPECT_TRUE(teste_ui::esperarAte([&] { return app->rpmGrande->text() != "—"; }));
+        EXPECT_TRUE(teste_ui::esperarAte([&] { return app->vistas().rpmGrande()->text() != "—"; }));
         return *app;
     }
 
     QWidget* vista(const char* nome) const {
-        auto* achada = app->janela->findChild<QWidget*>(nome);
+        auto* achada = app->janela()->findChild<QWidget*>(nome);
         EXPECT_NE(achada, nullptr) << nome;
         return achada;
     }
@@ -59,30 +59,30 @@ protected:
 
 TEST_F(Janela, ConteudoCom440DeLarguraEColunaDe392) {
     lancar();
-    EXPECT_EQ(app->janela->width(), 440);
+    EXPECT_EQ(app->janela()->width(), 440);
     const QWidget* coluna = vista("colunaPrincipal");
     EXPECT_EQ(coluna->width(), 392);
     EXPECT_EQ(coluna->geometry().topLeft(), QPoint(24, 40));
-    EXPECT_EQ(app->janela->height() - coluna->geometry().bottom() - 1, 22);
+    EXPECT_EQ(app->janela()->height() - coluna->geometry().bottom() - 1, 22);
 }
 
 TEST_F(Janela, ItensDeLarguraTodaOcupamAColunaEOsOutrosFicamNaBordaEsquerda) {
     lancar();
-    for (QWidget* w : {static_cast<QWidget*>(app->medidor), vista("linhaCartoes"), vista("linhaMinimo"),
-                       static_cast<QWidget*>(app->slider), vista("linhaEscala"), vista("linhaBotoes")}) {
+    for (QWidget* w : {static_cast<QWidget*>(app->vistas().medidor()), vista("linhaCartoes"), vista("linhaMinimo"),
+                       static_cast<QWidget*>(app->vistas().slider()), vista("linhaEscala"), vista("linhaBotoes")}) {
         EXPECT_EQ(naColuna(w).x(), 0) << w->objectName().toStdString();
         EXPECT_EQ(w->width(), 392) << w->objectName().toStdString();
     }
-    const auto separadores = app->janela->findChildren<QWidget*>("separador");
+    const auto separadores = app->janela()->findChildren<QWidget*>("separador");
     ASSERT_EQ(separadores.size(), 4);
     for (QWidget* s : separadores) EXPECT_EQ(s->width(), 392);
     for (QWidget* w : {vista("linhaCabecalho"), vista("linhaRpm"), vista("linhaStatus"), vista("nota")}) {
         EXPECT_EQ(naColuna(w).x(), 0) << w->objectName().toStdString();
         EXPECT_LT(w->width(), 392) << w->objectName().toStdString();
     }
-    EXPECT_EQ(app->medidor->height(), 14);
-    for (Cartao* c : {app->cMin, app->cMax, app->cTemp}) EXPECT_EQ(c->width(), 124);
-    EXPECT_EQ(app->cMax->x() - app->cMin->geometry().right() - 1, 10);
+    EXPECT_EQ(app->vistas().medidor()->height(), 14);
+    for (Cartao* c : {app->vistas().cMin(), app->vistas().cMax(), app->vistas().cTemp()}) EXPECT_EQ(c->width(), 124);
+    EXPECT_EQ(app->vistas().cMax()->x() - app->vistas().cMin()->geometry().right() - 1, 10);
 }
 
 TEST_F(Janela, EspacosEntreOsItensDaColuna) {
@@ -90,24 +90,24 @@ TEST_F(Janela, EspacosEntreOsItensDaColuna) {
     auto espaco = [&](const QWidget* acima, const QWidget* abaixo) {
         return naColuna(abaixo).top() - naColuna(acima).bottom() - 1;
     };
-    const auto separadores = app->janela->findChildren<QWidget*>("separador");
+    const auto separadores = app->janela()->findChildren<QWidget*>("separador");
     ASSERT_EQ(separadores.size(), 4);
     EXPECT_EQ(espaco(vista("linhaCabecalho"), separadores[0]), 18);
     EXPECT_EQ(espaco(separadores[0], vista("linhaRpm")), 12);
-    EXPECT_EQ(espaco(vista("linhaRpm"), app->medidor), 2);
+    EXPECT_EQ(espaco(vista("linhaRpm"), app->vistas().medidor()), 2);
     EXPECT_EQ(espaco(vista("linhaCartoes"), separadores[1]), 12);
-    EXPECT_EQ(espaco(vista("linhaMinimo"), app->slider), 12);
-    EXPECT_EQ(espaco(app->slider, vista("linhaEscala")), 4);
+    EXPECT_EQ(espaco(vista("linhaMinimo"), app->vistas().slider()), 12);
+    EXPECT_EQ(espaco(app->vistas().slider(), vista("linhaEscala")), 4);
     EXPECT_EQ(espaco(vista("nota"), separadores[3]), 12);
 }
 
 // At launch the window appears at its height at once: nothing slides.
 TEST_F(Janela, AlturaAjustadaAoConteudo) {
     lancar();
-    EXPECT_FALSE(app->janela->animando());
+    EXPECT_FALSE(app->janela()->animando());
     const QWidget* coluna = vista("colunaPrincipal");
-    EXPECT_NE(app->janela->height(), 560);
-    EXPECT_EQ(app->janela->height(), 40 + coluna->height() + 22);
+    EXPECT_NE(app->janela()->height(), 560);
+    EXPECT_EQ(app->janela()->height(), 40 + coluna->height() + 22);
     EXPECT_EQ(coluna->height(), coluna->layout()->totalHeightForWidth(392));
 }
 
@@ -115,48 +115,48 @@ TEST_F(Janela, AlturaAjustadaAoConteudo) {
 // hidden, it is there at once.
 TEST_F(Janela, AjustarAlturaMantemABordaDeCimaEDeslizaSoComAJanelaVisivel) {
     lancar();
-    app->janela->move(100, 200);
-    const int antes = app->janela->height();
-    app->statusDet->setText(QString("palavra ").repeated(40));
+    app->janela()->move(100, 200);
+    const int antes = app->janela()->height();
+    app->vistas().statusDet()->setText(QString("palavra ").repeated(40));
     app->ajustarAltura();
-    ASSERT_TRUE(app->janela->animando());
-    EXPECT_EQ(app->janela->height(), antes);
+    ASSERT_TRUE(app->janela()->animando());
+    EXPECT_EQ(app->janela()->height(), antes);
     int quadros = 0;
     int alturaAnterior = antes;
     EXPECT_TRUE(teste_ui::esperarAte(
         [&] {
-            const QRect agora = app->janela->geometry();
+            const QRect agora = app->janela()->geometry();
             EXPECT_EQ(agora.topLeft(), QPoint(100, 200));
             EXPECT_GE(agora.height(), alturaAnterior);
             if (agora.height() != alturaAnterior) ++quadros;
             alturaAnterior = agora.height();
-            return !app->janela->animando();
+            return !app->janela()->animando();
         },
         2000));
     EXPECT_GT(quadros, 1);
-    const int depois = app->janela->height();
+    const int depois = app->janela()->height();
     EXPECT_GT(depois, antes);
     EXPECT_EQ(depois, 40 + vista("colunaPrincipal")->height() + 22);
-    EXPECT_EQ(app->janela->minimumHeight(), depois);
-    EXPECT_EQ(app->janela->maximumHeight(), depois);
+    EXPECT_EQ(app->janela()->minimumHeight(), depois);
+    EXPECT_EQ(app->janela()->maximumHeight(), depois);
 
-    app->janela->hide();
-    app->statusDet->setText("curto");
+    app->janela()->hide();
+    app->vistas().statusDet()->setText("curto");
     app->ajustarAltura();
-    EXPECT_FALSE(app->janela->animando());
-    EXPECT_LT(app->janela->height(), depois);
-    EXPECT_EQ(app->janela->pos(), QPoint(100, 200));
+    EXPECT_FALSE(app->janela()->animando());
+    EXPECT_LT(app->janela()->height(), depois);
+    EXPECT_EQ(app->janela()->pos(), QPoint(100, 200));
 }
 
 TEST_F(Janela, TextosLongosQuebramDentroDaLarguraEDoNumeroDeLinhas) {
     lancar();
-    app->statusDet->setText(QString("palavra comprida ").repeated(60));
+    app->vistas().statusDet()->setText(QString("palavra comprida ").repeated(60));
     app->ajustarAltura();
-    ASSERT_TRUE(teste_ui::esperarAte([&] { return !app->janela->animando(); }, 2000));
-    const int linhaDet = QFontMetrics(app->statusDet->font()).lineSpacing();
-    EXPECT_LE(app->statusDet->width(), 370);
-    EXPECT_LE(app->statusDet->height(), 3 * linhaDet);
-    EXPECT_GE(app->statusDet->height(), 3 * linhaDet - 1);
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return !app->janela()->animando(); }, 2000));
+    const int linhaDet = QFontMetrics(app->vistas().statusDet()->font()).lineSpacing();
+    EXPECT_LE(app->vistas().statusDet()->width(), 370);
+    EXPECT_LE(app->vistas().statusDet()->height(), 3 * linhaDet);
+    EXPECT_GE(app->vistas().statusDet()->height(), 3 * linhaDet - 1);
 
     auto* nota = static_cast<Rotulo*>(vista("nota"));
     const int linhaNota = QFontMetrics(nota->font()).lineSpacing();
@@ -184,22 +184,22 @@ TEST_F(Janela, NumeroGrandeELegendaNaMesmaLinhaDeBase) {
     lancar();
     auto linhaDeBase = [&](const Rotulo* r) {
         const QRect caixa = r->contentsRect();
-        return r->mapTo(app->janela, QPoint(0, caixa.bottom() + 1)).y() - QFontMetrics(r->font()).descent();
+        return r->mapTo(app->janela(), QPoint(0, caixa.bottom() + 1)).y() - QFontMetrics(r->font()).descent();
     };
-    EXPECT_NEAR(linhaDeBase(app->rpmGrande), linhaDeBase(app->rpmLegenda), 1);
-    EXPECT_GT(app->rpmGrande->height(), app->rpmLegenda->height());
+    EXPECT_NEAR(linhaDeBase(app->vistas().rpmGrande()), linhaDeBase(app->vistas().rpmLegenda()), 1);
+    EXPECT_GT(app->vistas().rpmGrande()->height(), app->vistas().rpmLegenda()->height());
 }
 
 TEST_F(Janela, TextosEmPortugues) {
     lancar();
-    EXPECT_EQ(app->janela->windowTitle(), "Aerolume");
-    EXPECT_EQ(app->rpmLegenda->text(), "RPM agora");
-    EXPECT_EQ(app->cMin->findChild<Rotulo*>("tituloCartao")->text(), "Mínimo agora");
-    EXPECT_EQ(app->cMax->findChild<Rotulo*>("tituloCartao")->text(), "Máximo");
-    EXPECT_EQ(app->cTemp->findChild<Rotulo*>("tituloCartao")->text(), "Processador");
-    EXPECT_EQ(app->bDesativar->text(), "Desativar");
-    EXPECT_EQ(app->bAplicar->text(), "Ativar");
-    EXPECT_EQ(app->sliderValor->text(), "2.000 RPM");
+    EXPECT_EQ(app->janela()->windowTitle(), "Aerolume");
+    EXPECT_EQ(app->vistas().rpmLegenda()->text(), "RPM agora");
+    EXPECT_EQ(app->vistas().cMin()->findChild<Rotulo*>("tituloCartao")->text(), "Mínimo agora");
+    EXPECT_EQ(app->vistas().cMax()->findChild<Rotulo*>("tituloCartao")->text(), "Máximo");
+    EXPECT_EQ(app->vistas().cTemp()->findChild<Rotulo*>("tituloCartao")->text(), "Processador");
+    EXPECT_EQ(app->vistas().bDesativar()->text(), "Desativar");
+    EXPECT_EQ(app->vistas().bAplicar()->text(), "Ativar");
+    EXPECT_EQ(app->vistas().sliderValor()->text(), "2.000 RPM");
     EXPECT_NE(vista("linhaEscala")->findChild<Rotulo*>(), nullptr);
     QStringList escala;
     for (auto* r : vista("linhaEscala")->findChildren<Rotulo*>()) escala << r->text();
@@ -209,14 +209,14 @@ TEST_F(Janela, TextosEmPortugues) {
 TEST_F(Janela, TextosEmIngles) {
     setenv("AEROLUME_LANG", "en", 1);
     lancar();
-    EXPECT_EQ(app->janela->windowTitle(), "Aerolume");
-    EXPECT_EQ(app->rpmLegenda->text(), "RPM now");
-    EXPECT_EQ(app->cMin->findChild<Rotulo*>("tituloCartao")->text(), "Minimum now");
-    EXPECT_EQ(app->cMax->findChild<Rotulo*>("tituloCartao")->text(), "Maximum");
-    EXPECT_EQ(app->cTemp->findChild<Rotulo*>("tituloCartao")->text(), "Processor");
-    EXPECT_EQ(app->bDesativar->text(), "Turn off");
-    EXPECT_EQ(app->bAplicar->text(), "Turn on");
-    EXPECT_EQ(app->sliderValor->text(), "2,000 RPM");
+    EXPECT_EQ(app->janela()->windowTitle(), "Aerolume");
+    EXPECT_EQ(app->vistas().rpmLegenda()->text(), "RPM now");
+    EXPECT_EQ(app->vistas().cMin()->findChild<Rotulo*>("tituloCartao")->text(), "Minimum now");
+    EXPECT_EQ(app->vistas().cMax()->findChild<Rotulo*>("tituloCartao")->text(), "Maximum");
+    EXPECT_EQ(app->vistas().cTemp()->findChild<Rotulo*>("tituloCartao")->text(), "Processor");
+    EXPECT_EQ(app->vistas().bDesativar()->text(), "Turn off");
+    EXPECT_EQ(app->vistas().bAplicar()->text(), "Turn on");
+    EXPECT_EQ(app->vistas().sliderValor()->text(), "2,000 RPM");
     EXPECT_EQ(vista("nota")->property("text").toString(),
               "Apply and Turn off ask for your Mac password. Aerolume never lowers a higher speed requested by "
               "macOS.");
@@ -259,7 +259,7 @@ void conferirMenus(const App& app, const QStringList& titulos) {
     EXPECT_EQ(janela[1].titulo, titulos[5]);
     EXPECT_EQ(janela[1].tecla, QKeySequence(Qt::CTRL | Qt::Key_M));
 
-    const auto status = itens(app.barra->menu());
+    const auto status = itens(app.barra()->menu());
     ASSERT_EQ(status.size(), 3u);
     EXPECT_EQ(status[0].titulo, titulos[6]);
     EXPECT_EQ(status[1].titulo, "-");
@@ -286,7 +286,7 @@ TEST_F(Janela, MenuPrincipalVisivelNaFaixaDeTitulo) {
     lancar();
     QMenuBar* barra = app->menuPrincipal();
     ASSERT_NE(barra, nullptr);
-    EXPECT_EQ(barra->window(), app->janela);
+    EXPECT_EQ(barra->window(), app->janela());
     EXPECT_TRUE(barra->isVisible());
     EXPECT_FALSE(barra->isNativeMenuBar());
     const QRect faixa = barra->geometry();
@@ -317,7 +317,7 @@ TEST_F(Janela, SobrePeloMenuDoAplicativo) {
     ASSERT_TRUE(teste_ui::esperarAte([&] { return aplicativo->menu()->isVisible(); }, 2000));
     aplicativo->menu()->actions().at(0)->trigger();
     Folha* sobre = nullptr;
-    ASSERT_TRUE(teste_ui::esperarAte([&] { return (sobre = Folha::aberta(app->janela)) != nullptr; }, 2000));
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return (sobre = Folha::aberta(app->janela())) != nullptr; }, 2000));
     EXPECT_TRUE(sobre->mensagem().contains("Aerolume"));
     EXPECT_EQ(sobre->informativo(), "1.2.3");
     EXPECT_FALSE(sobre->icone().isNull());
@@ -327,13 +327,13 @@ TEST_F(Janela, SobrePeloMenuDoAplicativo) {
 // The menus' key equivalents work wherever the window is in front.
 TEST_F(Janela, CtrlMMinimizaECtrlHOcultaPelosMenus) {
     lancar();
-    teste_ui::esperarAte([&] { return app->janela->isActiveWindow(); }, 2000);
-    QTest::keyClick(app->janela, Qt::Key_M, Qt::ControlModifier);
-    EXPECT_TRUE(teste_ui::esperarAte([&] { return app->janela->isMinimized(); }, 2000));
+    teste_ui::esperarAte([&] { return app->janela()->isActiveWindow(); }, 2000);
+    QTest::keyClick(app->janela(), Qt::Key_M, Qt::ControlModifier);
+    EXPECT_TRUE(teste_ui::esperarAte([&] { return app->janela()->isMinimized(); }, 2000));
     app->abrir();
-    teste_ui::esperarAte([&] { return app->janela->isActiveWindow(); }, 2000);
-    QTest::keyClick(app->janela, Qt::Key_H, Qt::ControlModifier);
-    EXPECT_TRUE(teste_ui::esperarAte([&] { return !app->janela->isVisible(); }, 2000));
+    teste_ui::esperarAte([&] { return app->janela()->isActiveWindow(); }, 2000);
+    QTest::keyClick(app->janela(), Qt::Key_H, Qt::ControlModifier);
+    EXPECT_TRUE(teste_ui::esperarAte([&] { return !app->janela()->isVisible(); }, 2000));
 }
 
 TEST_F(Janela, BarraDeStatusComSimboloETracoAntesDaPrimeiraLeitura) {
@@ -341,26 +341,26 @@ TEST_F(Janela, BarraDeStatusComSimboloETracoAntesDaPrimeiraLeitura) {
     app->montarMenu();
     app->montarJanela();
     app->montarBarra();
-    ASSERT_TRUE(app->barra);
-    EXPECT_EQ(app->barra->titulo(), " —");
-    ASSERT_TRUE(app->barra->imagem());
-    EXPECT_FALSE(app->barra->imagem()->isNull());
-    EXPECT_TRUE(app->barra->fonte().pixelSize() == 13);
+    ASSERT_TRUE(app->barra());
+    EXPECT_EQ(app->barra()->titulo(), " —");
+    ASSERT_TRUE(app->barra()->imagem());
+    EXPECT_FALSE(app->barra()->imagem()->isNull());
+    EXPECT_TRUE(app->barra()->fonte().pixelSize() == 13);
 }
 
 // Linux trays open the menu themselves on a right click only; every other click is ours.
 TEST_F(Janela, CliqueNaBarraDeStatusAbreOMenuNoPonteiro) {
     lancar();
-    QMenu* menu = app->barra->menu();
+    QMenu* menu = app->barra()->menu();
     for (auto outro : {QSystemTrayIcon::Context, QSystemTrayIcon::DoubleClick, QSystemTrayIcon::MiddleClick}) {
-        app->barra->clicado(outro);
+        app->barra()->clicado(outro);
         EXPECT_FALSE(menu->isVisible()) << outro;
     }
     QCursor::setPos(300, 200);
-    app->barra->clicado(QSystemTrayIcon::Trigger);
+    app->barra()->clicado(QSystemTrayIcon::Trigger);
     ASSERT_TRUE(menu->isVisible());
     EXPECT_EQ(menu->pos(), QPoint(300, 200));
-    app->barra->clicado(QSystemTrayIcon::Trigger);
+    app->barra()->clicado(QSystemTrayIcon::Trigger);
     EXPECT_FALSE(menu->isVisible());
 }
 
@@ -368,19 +368,19 @@ TEST_F(Janela, CliqueNaBarraDeStatusAbreOMenuNoPonteiro) {
 // same window back, where it was.
 TEST_F(Janela, FecharEReabrirPeloMenuDeStatus) {
     lancar();
-    teste_ui::esperarAte([&] { return app->janela->isActiveWindow(); }, 2000);
-    const QPoint lugar = app->janela->pos();
-    QTest::keyClick(app->janela, Qt::Key_W, Qt::ControlModifier);
-    ASSERT_TRUE(teste_ui::esperarAte([&] { return !app->janela->isVisible(); }));
+    teste_ui::esperarAte([&] { return app->janela()->isActiveWindow(); }, 2000);
+    const QPoint lugar = app->janela()->pos();
+    QTest::keyClick(app->janela(), Qt::Key_W, Qt::ControlModifier);
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return !app->janela()->isVisible(); }));
 
-    app->barra->definirTitulo("x");
+    app->barra()->definirTitulo("x");
     app->atualizar();
-    EXPECT_TRUE(teste_ui::esperarAte([&] { return app->barra->titulo() == " 2.150"; }));
+    EXPECT_TRUE(teste_ui::esperarAte([&] { return app->barra()->titulo() == " 2.150"; }));
 
-    app->barra->menu()->actions().at(0)->trigger();
-    EXPECT_TRUE(app->janela->isVisible());
-    EXPECT_EQ(app->janela->pos(), lugar);
-    EXPECT_EQ(app->rpmGrande->text(), "2.150");
+    app->barra()->menu()->actions().at(0)->trigger();
+    EXPECT_TRUE(app->janela()->isVisible());
+    EXPECT_EQ(app->janela()->pos(), lugar);
+    EXPECT_EQ(app->vistas().rpmGrande()->text(), "2.150");
     EXPECT_TRUE(app->applicationShouldHandleReopen(false));
     EXPECT_FALSE(app->applicationShouldTerminateAfterLastWindowClosed());
 }
@@ -405,23 +405,23 @@ TEST_F(Janela, CtrlQDoMenuPrincipalEncerra) {
 
 TEST_F(Janela, SairDoMenuDeStatusEncerra) {
     lancar();
-    saiDoLaco(app->barra->menu()->actions().at(2));
+    saiDoLaco(app->barra()->menu()->actions().at(2));
 }
 
 TEST_F(Janela, ReturnAcionaAplicarSoQuandoHabilitado) {
     lancar();
-    ASSERT_TRUE(app->bAplicar->isEnabled());
+    ASSERT_TRUE(app->vistas().bAplicar()->isEnabled());
     int cliques = 0;
-    QObject::connect(app->bAplicar, &QPushButton::clicked, [&] { ++cliques; });
-    app->bAplicar->setEnabled(false);
-    QTest::keyClick(app->janela, Qt::Key_Return);
+    QObject::connect(app->vistas().bAplicar(), &QPushButton::clicked, [&] { ++cliques; });
+    app->vistas().bAplicar()->setEnabled(false);
+    QTest::keyClick(app->janela(), Qt::Key_Return);
     EXPECT_EQ(cliques, 0);
-    app->bAplicar->setEnabled(true);
-    QTest::keyClick(app->janela, Qt::Key_Return);
+    app->vistas().bAplicar()->setEnabled(true);
+    QTest::keyClick(app->janela(), Qt::Key_Return);
     EXPECT_EQ(cliques, 1);
-    EXPECT_TRUE(app->ocupado);
+    EXPECT_TRUE(app->controle().ocupado());
     // With no service program in the bundle the installation fails, and says so.
-    ASSERT_TRUE(teste_ui::esperarAte([&] { return app->janela->findChild<Folha*>("alertaFalha") != nullptr; }));
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return app->janela()->findChild<Folha*>("alertaFalha") != nullptr; }));
 }
 
 }  // namespace

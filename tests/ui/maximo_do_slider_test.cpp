@@ -62,17 +62,17 @@ TEST_P(MaximoDoSliderNaAcao, RotuloPromptEListaTemOMesmoNumero) {
     const CasoMaximo& caso = GetParam();
     app = teste_ui::janelaAberta();
     app->mostrar(FanReading(2150, 1200, 6000, 50.0));
-    if (caso.marcaAntes >= 0) app->slider->moverPara(caso.marcaAntes);
+    if (caso.marcaAntes >= 0) app->vistas().slider()->moverPara(caso.marcaAntes);
 
     app->mostrar(FanReading(2150, 1200, caso.maximoLido, 50.0));
     const QString rotulo = QString::fromStdString(rpmTexto(static_cast<double>(caso.mostrado)) + " RPM");
-    EXPECT_EQ(app->sliderValor->text(), rotulo);
-    EXPECT_EQ(app->bAplicar->isEnabled(), caso.aplicavel);
+    EXPECT_EQ(app->vistas().sliderValor()->text(), rotulo);
+    EXPECT_EQ(app->vistas().bAplicar()->isEnabled(), caso.aplicavel);
 
-    app->bAplicar->click();
+    app->vistas().bAplicar()->click();
     app->aplicar();  // as the Return key would, whatever the button's state
-    ASSERT_TRUE(teste_ui::esperarAte([&] { return !app->ocupado; }, 60000));
-    EXPECT_EQ(app->janela->findChild<Folha*>("alertaFalha"), nullptr);
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return !app->controle().ocupado(); }, 60000));
+    EXPECT_EQ(app->janela()->findChild<Folha*>("alertaFalha"), nullptr);
     if (!caso.aplicavel) {
         EXPECT_FALSE(sistema_sim::ultimoPrompt().has_value());
         EXPECT_FALSE(fs::exists(caminhos::local(Servico::plist)));
@@ -81,7 +81,7 @@ TEST_P(MaximoDoSliderNaAcao, RotuloPromptEListaTemOMesmoNumero) {
     EXPECT_EQ(sistema_sim::ultimoPrompt(), L("O Aerolume quer manter a ventoinha em no mínimo %@ RPM.",
                                              rpmTexto(static_cast<double>(caso.mostrado))));
     EXPECT_EQ(lerArquivo(caminhos::local(Servico::plist)), Servico::plistXML(caso.mostrado));
-    EXPECT_EQ(app->sliderValor->text(), rotulo);
+    EXPECT_EQ(app->vistas().sliderValor()->text(), rotulo);
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, MaximoDoSliderNaAcao,
@@ -99,11 +99,11 @@ TEST_F(MaximoDoSliderNaAcao, MaximoQueVoltaDevolveOAplicar) {
     app->montarJanela();
     app->atualizarServico();
     app->mostrar(FanReading(2150, 1200, 0, 50.0));
-    ASSERT_FALSE(app->bAplicar->isEnabled());
+    ASSERT_FALSE(app->vistas().bAplicar()->isEnabled());
     app->mostrar(FanReading(2150, 1200, 6000, 50.0));
-    EXPECT_EQ(app->slider->maximoValor(), 4000);
-    EXPECT_EQ(app->sliderValor->text(), "1.200 RPM");
-    EXPECT_TRUE(app->bAplicar->isEnabled());
+    EXPECT_EQ(app->vistas().slider()->maximoValor(), 4000);
+    EXPECT_EQ(app->vistas().sliderValor()->text(), "1.200 RPM");
+    EXPECT_TRUE(app->vistas().bAplicar()->isEnabled());
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ protected:
 
     Folha* alerta(const char* nome) {
         Folha* caixa = nullptr;
-        teste_ui::esperarAte([&] { return (caixa = app->janela->findChild<Folha*>(nome)) != nullptr; });
+        teste_ui::esperarAte([&] { return (caixa = app->janela()->findChild<Folha*>(nome)) != nullptr; });
         return caixa;
     }
 
@@ -84,7 +84,7 @@ protected:
     }
 
     bool esperarLivre() {
-        return teste_ui::esperarAte([&] { return !app->ocupado; }, 60000);
+        return teste_ui::esperarAte([&] { return !app->controle().ocupado(); }, 60000);
     }
 
     fs::path pastaApp;
@@ -93,35 +93,36 @@ protected:
 
 TEST_F(Servicos, PrimeiroLancamentoSemServico) {
     abrir();
-    EXPECT_EQ(app->ponto->cor(), CorSistema::cinza);
-    EXPECT_EQ(app->status->text(), "Serviço desativado");
-    EXPECT_EQ(app->statusDet->text(), "A ventoinha usa o mínimo de fábrica (1.200 RPM) e o controle do macOS.");
-    EXPECT_EQ(app->slider->valor(), 2000);
-    EXPECT_EQ(app->sliderValor->text(), "2.000 RPM");
-    EXPECT_EQ(app->bAplicar->text(), "Ativar");
-    EXPECT_TRUE(app->bAplicar->isEnabled());
-    EXPECT_FALSE(app->bDesativar->isEnabled());
+    EXPECT_EQ(app->vistas().ponto()->cor(), CorSistema::cinza);
+    EXPECT_EQ(app->vistas().status()->text(), "Serviço desativado");
+    EXPECT_EQ(app->vistas().statusDet()->text(),
+              "A ventoinha usa o mínimo de fábrica (1.200 RPM) e o controle do macOS.");
+    EXPECT_EQ(app->vistas().slider()->valor(), 2000);
+    EXPECT_EQ(app->vistas().sliderValor()->text(), "2.000 RPM");
+    EXPECT_EQ(app->vistas().bAplicar()->text(), "Ativar");
+    EXPECT_TRUE(app->vistas().bAplicar()->isEnabled());
+    EXPECT_FALSE(app->vistas().bDesativar()->isEnabled());
 }
 
 TEST_F(Servicos, ServicoAtualSoOfereceAplicarQuandoOMinimoMuda) {
     instalarAtual(2500);
     abrir();
-    EXPECT_EQ(app->ponto->cor(), CorSistema::verde);
-    EXPECT_EQ(app->status->text(), "Serviço ativo — mínimo de 2.500 RPM");
-    EXPECT_EQ(app->statusDet->text(), detalheAtual);
-    EXPECT_EQ(app->slider->valor(), 2500);
-    EXPECT_EQ(app->sliderValor->text(), "2.500 RPM");
-    EXPECT_EQ(app->bAplicar->text(), "Aplicar");
-    EXPECT_FALSE(app->bAplicar->isEnabled());
-    EXPECT_TRUE(app->bDesativar->isEnabled());
+    EXPECT_EQ(app->vistas().ponto()->cor(), CorSistema::verde);
+    EXPECT_EQ(app->vistas().status()->text(), "Serviço ativo — mínimo de 2.500 RPM");
+    EXPECT_EQ(app->vistas().statusDet()->text(), detalheAtual);
+    EXPECT_EQ(app->vistas().slider()->valor(), 2500);
+    EXPECT_EQ(app->vistas().sliderValor()->text(), "2.500 RPM");
+    EXPECT_EQ(app->vistas().bAplicar()->text(), "Aplicar");
+    EXPECT_FALSE(app->vistas().bAplicar()->isEnabled());
+    EXPECT_TRUE(app->vistas().bDesativar()->isEnabled());
 
-    app->slider->moverPara(14);
-    EXPECT_EQ(app->slider->valor(), 2600);
-    EXPECT_EQ(app->sliderValor->text(), "2.600 RPM");
-    EXPECT_TRUE(app->usuarioMexeu);
-    EXPECT_TRUE(app->bAplicar->isEnabled());
-    app->slider->moverPara(13);
-    EXPECT_FALSE(app->bAplicar->isEnabled());
+    app->vistas().slider()->moverPara(14);
+    EXPECT_EQ(app->vistas().slider()->valor(), 2600);
+    EXPECT_EQ(app->vistas().sliderValor()->text(), "2.600 RPM");
+    EXPECT_TRUE(app->controle().usuarioMexeu());
+    EXPECT_TRUE(app->vistas().bAplicar()->isEnabled());
+    app->vistas().slider()->moverPara(13);
+    EXPECT_FALSE(app->vistas().bAplicar()->isEnabled());
 }
 
 struct CasoDetalhe {
@@ -144,13 +145,13 @@ TEST_P(Detalhe, AplicarOferecidoParaTrocarOServico) {
         teste::mac::escrever(std::string(Servico::plistAntigo),
                              plistComArgumentos({"/Library/Application Support/TideWind/tide-wind", "2500"}));
     abrir();
-    EXPECT_EQ(app->ponto->cor(), CorSistema::verde);
-    EXPECT_EQ(app->status->text(), "Serviço ativo — mínimo de 2.500 RPM");
-    EXPECT_EQ(app->statusDet->text(), c.detalhe);
-    EXPECT_EQ(app->slider->valor(), 2500);
-    EXPECT_EQ(app->bAplicar->text(), "Aplicar");
-    EXPECT_TRUE(app->bAplicar->isEnabled());
-    EXPECT_TRUE(app->bDesativar->isEnabled());
+    EXPECT_EQ(app->vistas().ponto()->cor(), CorSistema::verde);
+    EXPECT_EQ(app->vistas().status()->text(), "Serviço ativo — mínimo de 2.500 RPM");
+    EXPECT_EQ(app->vistas().statusDet()->text(), c.detalhe);
+    EXPECT_EQ(app->vistas().slider()->valor(), 2500);
+    EXPECT_EQ(app->vistas().bAplicar()->text(), "Aplicar");
+    EXPECT_TRUE(app->vistas().bAplicar()->isEnabled());
+    EXPECT_TRUE(app->vistas().bDesativar()->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, Detalhe,
@@ -161,12 +162,12 @@ INSTANTIATE_TEST_SUITE_P(Casos, Detalhe,
 TEST_F(Servicos, ValorEscolhidoENaoAplicadoFicaNoSlider) {
     instalarAtual(2500);
     abrir();
-    app->slider->moverPara(20);
+    app->vistas().slider()->moverPara(20);
     instalarAtual(3100);
     app->atualizarServico();
-    EXPECT_EQ(app->status->text(), "Serviço ativo — mínimo de 3.100 RPM");
-    EXPECT_EQ(app->slider->valor(), 3200);
-    EXPECT_EQ(app->sliderValor->text(), "3.200 RPM");
+    EXPECT_EQ(app->vistas().status()->text(), "Serviço ativo — mínimo de 3.100 RPM");
+    EXPECT_EQ(app->vistas().slider()->valor(), 3200);
+    EXPECT_EQ(app->vistas().sliderValor()->text(), "3.200 RPM");
 }
 
 // While an action runs both buttons stay off; the slider still moves and shows its value.
@@ -181,13 +182,13 @@ TEST_F(Servicos, OcupadoDesligaOsDoisBotoesAteOResultadoVoltar) {
         sinal.wait(bloqueio, [&] { return liberada; });
         return std::string();
     });
-    EXPECT_TRUE(app->ocupado);
-    EXPECT_FALSE(app->bAplicar->isEnabled());
-    EXPECT_FALSE(app->bDesativar->isEnabled());
-    app->slider->moverPara(22);
-    EXPECT_EQ(app->sliderValor->text(), "3.400 RPM");
-    EXPECT_FALSE(app->bAplicar->isEnabled());
-    EXPECT_FALSE(app->bDesativar->isEnabled());
+    EXPECT_TRUE(app->controle().ocupado());
+    EXPECT_FALSE(app->vistas().bAplicar()->isEnabled());
+    EXPECT_FALSE(app->vistas().bDesativar()->isEnabled());
+    app->vistas().slider()->moverPara(22);
+    EXPECT_EQ(app->vistas().sliderValor()->text(), "3.400 RPM");
+    EXPECT_FALSE(app->vistas().bAplicar()->isEnabled());
+    EXPECT_FALSE(app->vistas().bDesativar()->isEnabled());
 
     {
         std::lock_guard bloqueio(trava);
@@ -196,32 +197,32 @@ TEST_F(Servicos, OcupadoDesligaOsDoisBotoesAteOResultadoVoltar) {
     sinal.notify_all();
     ASSERT_TRUE(esperarLivre());
     // A cancelled password dialog: no sheet, and the window is inspected again.
-    EXPECT_FALSE(app->usuarioMexeu);
-    EXPECT_EQ(app->slider->valor(), 2500);
-    EXPECT_FALSE(app->bAplicar->isEnabled());
-    EXPECT_TRUE(app->bDesativar->isEnabled());
+    EXPECT_FALSE(app->controle().usuarioMexeu());
+    EXPECT_EQ(app->vistas().slider()->valor(), 2500);
+    EXPECT_FALSE(app->vistas().bAplicar()->isEnabled());
+    EXPECT_TRUE(app->vistas().bDesativar()->isEnabled());
     QCoreApplication::processEvents();
-    EXPECT_EQ(app->janela->findChild<Folha*>("alertaFalha"), nullptr);
+    EXPECT_EQ(app->janela()->findChild<Folha*>("alertaFalha"), nullptr);
 }
 
 TEST_F(Servicos, AplicarQueFalhaMostraAFolhaEVoltaAoMinimoInstalado) {
     instalarAtual(2500);
     abrir();
-    app->slider->moverPara(18);
-    ASSERT_TRUE(app->bAplicar->isEnabled());
-    app->bAplicar->click();
+    app->vistas().slider()->moverPara(18);
+    ASSERT_TRUE(app->vistas().bAplicar()->isEnabled());
+    app->vistas().bAplicar()->click();
     ASSERT_TRUE(esperarLivre());
     Folha* folha = alerta("alertaFalha");
     ASSERT_NE(folha, nullptr);
     EXPECT_EQ(folha->mensagem(), "Não deu certo");
     EXPECT_EQ(folha->informativo(), QString::fromStdString(L("O programa do serviço não está dentro do app.")));
-    EXPECT_EQ(Folha::aberta(app->janela), folha);
-    EXPECT_EQ(folha->parentWidget(), app->janela);
+    EXPECT_EQ(Folha::aberta(app->janela()), folha);
+    EXPECT_EQ(folha->parentWidget(), app->janela());
     EXPECT_EQ(folha->botoes().size(), 1);
-    EXPECT_EQ(app->slider->valor(), 2500);
-    EXPECT_FALSE(app->usuarioMexeu);
-    EXPECT_FALSE(app->bAplicar->isEnabled());
-    EXPECT_TRUE(app->bDesativar->isEnabled());
+    EXPECT_EQ(app->vistas().slider()->valor(), 2500);
+    EXPECT_FALSE(app->controle().usuarioMexeu());
+    EXPECT_FALSE(app->vistas().bAplicar()->isEnabled());
+    EXPECT_TRUE(app->vistas().bDesativar()->isEnabled());
 }
 
 // Script errors quote paths, and a path may hold anything, markup included.
@@ -239,7 +240,7 @@ TEST_F(Servicos, FolhaDeFalhaMostraAMensagemComoVeioSemInterpretarMarcacao) {
 TEST_F(Servicos, CancelarAConfirmacaoDeDesativarNaoMudaNada) {
     instalarAtual(2500);
     abrir();
-    app->bDesativar->click();
+    app->vistas().bDesativar()->click();
     Folha* confirmacao = alerta("alertaDesativar");
     ASSERT_NE(confirmacao, nullptr);
     EXPECT_EQ(confirmacao->mensagem(), "Desativar o mínimo da ventoinha?");
@@ -254,9 +255,9 @@ TEST_F(Servicos, CancelarAConfirmacaoDeDesativarNaoMudaNada) {
     EXPECT_EQ(formatoDoTexto(confirmacao, confirmacao->informativo()), Qt::PlainText);
     cancelar->click();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(app->ocupado);
+    EXPECT_FALSE(app->controle().ocupado());
     EXPECT_TRUE(fs::exists(caminhos::local(Servico::plist)));
-    EXPECT_EQ(app->status->text(), "Serviço ativo — mínimo de 2.500 RPM");
+    EXPECT_EQ(app->vistas().status()->text(), "Serviço ativo — mínimo de 2.500 RPM");
 }
 
 // Through the simulated Mac: the administrator answers, the removal script runs as root.
@@ -264,21 +265,21 @@ TEST_F(Servicos, DesativarConfirmadoRemoveOServico) {
     sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::permitir);
     instalarAtual(2500);
     abrir();
-    app->bDesativar->click();
+    app->vistas().bDesativar()->click();
     Folha* confirmacao = alerta("alertaDesativar");
     ASSERT_NE(confirmacao, nullptr);
     for (Botao* b : confirmacao->botoes())
         if (b->text() == "Desativar") b->click();
-    ASSERT_TRUE(teste_ui::esperarAte([&] { return app->ocupado; }, 2000));
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return app->controle().ocupado(); }, 2000));
     ASSERT_TRUE(esperarLivre());
-    EXPECT_EQ(app->janela->findChild<Folha*>("alertaFalha"), nullptr);
+    EXPECT_EQ(app->janela()->findChild<Folha*>("alertaFalha"), nullptr);
     EXPECT_FALSE(fs::exists(caminhos::local(Servico::plist)));
-    EXPECT_EQ(app->ponto->cor(), CorSistema::cinza);
-    EXPECT_EQ(app->status->text(), "Serviço desativado");
-    EXPECT_EQ(app->bAplicar->text(), "Ativar");
-    EXPECT_TRUE(app->bAplicar->isEnabled());
-    EXPECT_FALSE(app->bDesativar->isEnabled());
-    EXPECT_EQ(app->slider->valor(), 2500);
+    EXPECT_EQ(app->vistas().ponto()->cor(), CorSistema::cinza);
+    EXPECT_EQ(app->vistas().status()->text(), "Serviço desativado");
+    EXPECT_EQ(app->vistas().bAplicar()->text(), "Ativar");
+    EXPECT_TRUE(app->vistas().bAplicar()->isEnabled());
+    EXPECT_FALSE(app->vistas().bDesativar()->isEnabled());
+    EXPECT_EQ(app->vistas().slider()->valor(), 2500);
 }
 
 // Below a maximum of 4000 the marks fall between whole numbers: the label shows the whole
@@ -288,20 +289,20 @@ TEST_F(Servicos, AplicarComMarcaFracionariaInstalaOValorTruncado) {
     comProgramaNoBundle();
     abrir();
     app->mostrar(FanReading(2150, 1200, 3650, 50.0));
-    ASSERT_EQ(app->slider->maximoValor(), 3600);
-    app->slider->moverPara(13);
-    EXPECT_NEAR(app->slider->valor(), 1200 + 13 * 2400.0 / 28, 1e-9);
-    EXPECT_EQ(app->sliderValor->text(), "2.314 RPM");
-    app->slider->moverPara(1);
-    EXPECT_EQ(app->sliderValor->text(), "1.285 RPM");
-    app->bAplicar->click();
+    ASSERT_EQ(app->vistas().slider()->maximoValor(), 3600);
+    app->vistas().slider()->moverPara(13);
+    EXPECT_NEAR(app->vistas().slider()->valor(), 1200 + 13 * 2400.0 / 28, 1e-9);
+    EXPECT_EQ(app->vistas().sliderValor()->text(), "2.314 RPM");
+    app->vistas().slider()->moverPara(1);
+    EXPECT_EQ(app->vistas().sliderValor()->text(), "1.285 RPM");
+    app->vistas().bAplicar()->click();
     ASSERT_TRUE(esperarLivre());
-    EXPECT_EQ(app->janela->findChild<Folha*>("alertaFalha"), nullptr);
+    EXPECT_EQ(app->janela()->findChild<Folha*>("alertaFalha"), nullptr);
     EXPECT_EQ(Servico::minimoConfigurado(), 1285);
-    EXPECT_EQ(app->status->text(), "Serviço ativo — mínimo de 1.285 RPM");
-    EXPECT_EQ(app->ponto->cor(), CorSistema::verde);
-    EXPECT_EQ(app->bAplicar->text(), "Aplicar");
-    EXPECT_TRUE(app->bDesativar->isEnabled());
+    EXPECT_EQ(app->vistas().status()->text(), "Serviço ativo — mínimo de 1.285 RPM");
+    EXPECT_EQ(app->vistas().ponto()->cor(), CorSistema::verde);
+    EXPECT_EQ(app->vistas().bAplicar()->text(), "Aplicar");
+    EXPECT_TRUE(app->vistas().bDesativar()->isEnabled());
 }
 
 }  // namespace
