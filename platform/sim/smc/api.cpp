@@ -7,7 +7,7 @@
 #include "platform/sim/smc/smc_simulado.h"
 #include "platform/sim/smc/valores.h"
 
-namespace simulador::smc {
+namespace mac_simulado::smc {
 
 using namespace interno;
 
@@ -166,4 +166,4 @@ std::uint64_t trocas() {
     return s.estado ? s.estado->trocas : 0;
 }
 
-}  // namespace simulador::smc
+}  // namespace mac_simulado::smc

@@ -14,8 +14,8 @@
 #include "platform/sim/smc/smc_simulado.h"
 #include "platform/sim/smc/valores.h"
 
-using namespace simulador::smc;
-using namespace simulador::smc::interno;
+using namespace mac_simulado::smc;
+using namespace mac_simulado::smc::interno;
 
 namespace {
 
@@ -94,7 +94,7 @@ void responder(Estado& e, const std::uint8_t* entrada, std::uint8_t* saida, bool
         if (falha == Falha::tamanho0) tamanho = 0;
         if (falha == Falha::tamanho33) tamanho = 33;
         escreverU32(saida, posTamanho, tamanho);
-        escreverU32(saida, posTipo, falha == Falha::tipo ? simulador::smc::codigo("hex_") : chave->tipo);
+        escreverU32(saida, posTipo, falha == Falha::tipo ? mac_simulado::smc::codigo("hex_") : chave->tipo);
         return;
     }
     if (falha == Falha::resultado) {
@@ -221,7 +221,7 @@ kern_return_t IOConnectCallStructMethod(io_connect_t connection, uint32_t select
         retorno = kIOReturnBadArgument;
     } else {
         const bool escrita = static_cast<const std::uint8_t*>(inputStruct)[posComando] == escrever;
-        const bool ehRoot = escrita && simulador::ehRootSimulado();
+        const bool ehRoot = escrita && mac_simulado::ehRootSimulado();
         Sessao s;
         if (!s.estado) {
             retorno = kIOReturnNotFound;
@@ -253,7 +253,7 @@ task_port_t mach_task_self(void) { return tarefaPropria; }
 
 }  // extern "C"
 
-namespace simulador::smc {
+namespace mac_simulado::smc {
 
 void observar(std::function<void(const Troca&)> observador) {
     Processo& p = processo();
@@ -273,4 +273,4 @@ void zerarContagem() {
     p.contagem = {};
 }
 
-}  // namespace simulador::smc
+}  // namespace mac_simulado::smc

@@ -10,7 +10,7 @@
 #include "platform/sim/smc/carga_cpu.h"
 #include "platform/sim/smc/valores.h"
 
-namespace simulador::smc::interno {
+namespace mac_simulado::smc::interno {
 
 namespace {
 
@@ -139,4 +139,4 @@ void avancar(Estado& e, double agora) {
     }
 }
 
-}  // namespace simulador::smc::interno
+}  // namespace mac_simulado::smc::interno

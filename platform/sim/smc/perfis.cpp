@@ -8,7 +8,7 @@
 #include "platform/sim/smc/smc_simulado.h"
 #include "platform/sim/smc/valores.h"
 
-namespace simulador::smc::interno {
+namespace mac_simulado::smc::interno {
 
 namespace {
 
@@ -110,4 +110,4 @@ const Perfil* perfilDe(std::string_view modelo) {
     return nullptr;
 }
 
-}  // namespace simulador::smc::interno
+}  // namespace mac_simulado::smc::interno

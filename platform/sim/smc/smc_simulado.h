@@ -18,7 +18,7 @@
 
 #include "platform/iokit.h"
 
-namespace simulador::smc {
+namespace mac_simulado::smc {
 
 inline constexpr std::string_view modeloPadrao = "MacBookPro13,1";
 
@@ -119,4 +119,4 @@ struct ContagemIOKit {
 ContagemIOKit contagem();
 void zerarContagem();
 
-}  // namespace simulador::smc
+}  // namespace mac_simulado::smc
