@@ -13,9 +13,9 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/applescript.h"
 #include "platform/bundle.h"
 #include "platform/despacho.h"
+#include "platform/sim/sistema/autenticacao.h"
 #include "platform/sim/sistema/launchd/cliente.h"
 #include "platform/sim/smc/smc_simulado.h"
 #include "smc/smc.h"
@@ -31,7 +31,7 @@ namespace Idioma::interno {
 namespace Fan {
 [[gnu::weak]] despacho::FilaSerial& fila();
 }
-namespace applescript {
+namespace mac_simulado::applescript {
 [[gnu::weak]] void definirDialogoAutenticacao(std::function<RespostaAutenticacao(const std::string&)>);
 }
 namespace mac_simulado::smc {
@@ -111,7 +111,8 @@ public:
         if (smc_close) smc_close();
         if (mac_simulado::smc::observar) mac_simulado::smc::observar({});
         if (mac_simulado::smc::zerarContagem) mac_simulado::smc::zerarContagem();
-        if (applescript::definirDialogoAutenticacao) applescript::definirDialogoAutenticacao(nullptr);
+        if (mac_simulado::applescript::definirDialogoAutenticacao)
+            mac_simulado::applescript::definirDialogoAutenticacao(nullptr);
         bundle::definirPrincipal(bundleInicial_);
         std::error_code erro;
         fs::current_path(diretorioInicial_, erro);

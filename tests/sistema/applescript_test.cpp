@@ -11,6 +11,7 @@
 #include "platform/caminhos.h"
 #include "platform/idiomas.h"
 #include "platform/sim/base/simulador.h"
+#include "platform/sim/sistema/autenticacao.h"
 #include "platform/sim/sistema/estado.h"
 #include "service/servico_interno.h"
 #include "tests/apoio/arquivos.h"
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using applescript::InfoErro;
-using applescript::RespostaAutenticacao;
+using mac_simulado::applescript::RespostaAutenticacao;
 using mac_simulado::sistema::Autenticacao;
 
 std::optional<InfoErro> rodar(const std::string& script, const std::string& prompt = "Aerolume quer fazer algo.") {
@@ -43,7 +44,7 @@ const std::string criaMarca = "/bin/mkdir -p /Library/Marca";
 
 class Autenticar : public testing::Test {
 protected:
-    void TearDown() override { applescript::definirDialogoAutenticacao(nullptr); }
+    void TearDown() override { mac_simulado::applescript::definirDialogoAutenticacao(nullptr); }
     bool rodou() const { return fs::exists(caminhos::local("/Library/Marca")); }
 };
 
@@ -100,7 +101,7 @@ TEST_F(Autenticar, PerguntarChamaODialogoNaThreadDoScriptComOPrompt) {
                              Caso{RespostaAutenticacao::permitir, std::nullopt}}) {
         std::string promptVisto;
         std::thread::id threadVista;
-        applescript::definirDialogoAutenticacao([&](const std::string& prompt) {
+        mac_simulado::applescript::definirDialogoAutenticacao([&](const std::string& prompt) {
             promptVisto = prompt;
             threadVista = std::this_thread::get_id();
             return caso.resposta;
@@ -124,7 +125,7 @@ TEST_F(Autenticar, PerguntarChamaODialogoNaThreadDoScriptComOPrompt) {
 
 TEST_F(Autenticar, RespostaFixaDispensaODialogo) {
     bool chamado = false;
-    applescript::definirDialogoAutenticacao([&](const std::string&) {
+    mac_simulado::applescript::definirDialogoAutenticacao([&](const std::string&) {
         chamado = true;
         return RespostaAutenticacao::cancelar;
     });

@@ -5,11 +5,35 @@
 #include <mutex>
 
 #include "platform/idiomas.h"
+#include "platform/sim/sistema/autenticacao.h"
 #include "platform/sim/sistema/estado.h"
 #include "platform/sim/sistema/execucao.h"
 #include "platform/sim/sistema/fonte_applescript.h"
 
+namespace mac_simulado::applescript {
+
+namespace {
+
+std::mutex travaDialogo;
+std::function<RespostaAutenticacao(const std::string&)> dialogoInstalado;
+
+std::function<RespostaAutenticacao(const std::string&)> dialogoAutenticacao() {
+    std::lock_guard bloqueio(travaDialogo);
+    return dialogoInstalado;
+}
+
+}  // namespace
+
+void definirDialogoAutenticacao(std::function<RespostaAutenticacao(const std::string& prompt)> dialogo) {
+    std::lock_guard bloqueio(travaDialogo);
+    dialogoInstalado = std::move(dialogo);
+}
+
+}  // namespace mac_simulado::applescript
+
 namespace applescript {
+
+using mac_simulado::applescript::RespostaAutenticacao;
 
 namespace {
 
@@ -17,9 +41,6 @@ namespace {
 constexpr long long numeroCancelado = -128;
 constexpr long long numeroAutenticacaoNegada = -60005;
 constexpr long long numeroNaoExecutou = -10000;
-
-std::mutex travaDialogo;
-std::function<RespostaAutenticacao(const std::string&)> dialogoInstalado;
 
 // The Mac words its refusal in the application's language; English is its own.
 std::string recusaDaAutenticacao() {
@@ -39,11 +60,7 @@ RespostaAutenticacao autenticar(const std::string& prompt) {
         case mac_simulado::sistema::Autenticacao::negar: return RespostaAutenticacao::negar;
         case mac_simulado::sistema::Autenticacao::perguntar: break;
     }
-    std::function<RespostaAutenticacao(const std::string&)> dialogo;
-    {
-        std::lock_guard bloqueio(travaDialogo);
-        dialogo = dialogoInstalado;
-    }
+    const auto dialogo = mac_simulado::applescript::dialogoAutenticacao();
     // Called on the thread that runs the script; the interface moves to its own thread itself.
     return dialogo ? dialogo(prompt) : RespostaAutenticacao::permitir;
 }
@@ -82,10 +99,5 @@ private:
 }  // namespace
 
 std::unique_ptr<Script> criar(const std::string& fonte) { return std::make_unique<ScriptSimulado>(fonte); }
-
-void definirDialogoAutenticacao(std::function<RespostaAutenticacao(const std::string& prompt)> dialogo) {
-    std::lock_guard bloqueio(travaDialogo);
-    dialogoInstalado = std::move(dialogo);
-}
 
 }  // namespace applescript
