@@ -1,4 +1,4 @@
-// The simulated Mac's administrator dialog as the application draws it.
+// The simulated Mac's administrator dialog (platform/sim/interface).
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
