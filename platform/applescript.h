@@ -2,7 +2,6 @@
 // getting back the error-information dictionary when something went wrong.
 #pragma once
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,10 +25,5 @@ public:
 
 // Null when no script object can be made from the source.
 std::unique_ptr<Script> criar(const std::string& fonte);
-
-// The administrator authentication dialog. The interface installs a real one; without it
-// the simulated Mac answers as `aerolume-sim auth` told it to.
-enum class RespostaAutenticacao { permitir, cancelar, negar };
-void definirDialogoAutenticacao(std::function<RespostaAutenticacao(const std::string& prompt)> dialogo);
 
 }  // namespace applescript

@@ -1,5 +1,7 @@
-// The six IOKit user-client calls the SMC library makes, declared as on the Mac.
-// On the Mac they come from IOKit.framework; here the simulated AppleSMC serves them.
+/* The IOKit user-client calls the SMC library makes, under names of our own so that a
+ * backend can include the real framework beside them. Each stands for the IOKit call of the
+ * same name (aerolume_io_service_open for IOServiceOpen, ...), with the same arguments and
+ * results; a Mac backend forwards to IOKit, the simulated Mac serves them itself. */
 #pragma once
 
 #include <stddef.h>
@@ -9,32 +11,37 @@
 extern "C" {
 #endif
 
-typedef int kern_return_t;
-typedef uint32_t mach_port_t;
-typedef mach_port_t io_object_t;
-typedef io_object_t io_service_t;
-typedef mach_port_t io_connect_t;
-typedef mach_port_t task_port_t;
-typedef struct __CFDictionary* CFMutableDictionaryRef;
-typedef const struct __CFDictionary* CFDictionaryRef;
+/* kern_return_t, mach_port_t and the io_*_t ports. */
+typedef int aerolume_io_return;
+typedef uint32_t aerolume_io_port;
+typedef aerolume_io_port aerolume_io_object;
+typedef aerolume_io_object aerolume_io_service;
+typedef aerolume_io_port aerolume_io_connect;
+typedef aerolume_io_port aerolume_io_task;
+/* CFMutableDictionaryRef, as IOServiceMatching makes it. */
+typedef struct aerolume_io_dictionary* aerolume_io_matching;
 
-#define KERN_SUCCESS 0
-#define kIOReturnSuccess 0
-#define kIOReturnError ((kern_return_t)0xe00002bc)
-#define kIOReturnNotPrivileged ((kern_return_t)0xe00002c1)
-#define kIOReturnNotFound ((kern_return_t)0xe00002f0)
-#define kIOReturnBadArgument ((kern_return_t)0xe00002c2)
-#define kIOMainPortDefault ((mach_port_t)0)
+/* The IOReturn values the system tells apart, with IOKit's numbers. */
+#define AEROLUME_IO_SUCCESS 0
+#define AEROLUME_IO_ERROR ((aerolume_io_return)0xe00002bc)
+#define AEROLUME_IO_NOT_PRIVILEGED ((aerolume_io_return)0xe00002c1)
+#define AEROLUME_IO_NOT_FOUND ((aerolume_io_return)0xe00002f0)
+#define AEROLUME_IO_BAD_ARGUMENT ((aerolume_io_return)0xe00002c2)
+/* kIOMainPortDefault. */
+#define AEROLUME_IO_MAIN_PORT_DEFAULT ((aerolume_io_port)0)
 
-// Consumes the matching dictionary, as IOKit does.
-CFMutableDictionaryRef IOServiceMatching(const char* name);
-io_service_t IOServiceGetMatchingService(mach_port_t mainPort, CFDictionaryRef matching);
-kern_return_t IOServiceOpen(io_service_t service, task_port_t owningTask, uint32_t type, io_connect_t* connect);
-kern_return_t IOServiceClose(io_connect_t connect);
-kern_return_t IOObjectRelease(io_object_t object);
-kern_return_t IOConnectCallStructMethod(io_connect_t connection, uint32_t selector, const void* inputStruct,
-                                        size_t inputStructCnt, void* outputStruct, size_t* outputStructCnt);
-task_port_t mach_task_self(void);
+aerolume_io_matching aerolume_io_service_matching(const char* name);
+/* Consumes the matching dictionary, as IOKit does. */
+aerolume_io_service aerolume_io_service_get_matching_service(aerolume_io_port main_port, aerolume_io_matching matching);
+aerolume_io_return aerolume_io_service_open(aerolume_io_service service, aerolume_io_task owning_task, uint32_t type,
+                                            aerolume_io_connect* connect);
+aerolume_io_return aerolume_io_service_close(aerolume_io_connect connect);
+aerolume_io_return aerolume_io_object_release(aerolume_io_object object);
+aerolume_io_return aerolume_io_connect_call_struct_method(aerolume_io_connect connection, uint32_t selector,
+                                                          const void* input, size_t input_size, void* output,
+                                                          size_t* output_size);
+/* mach_task_self(). */
+aerolume_io_task aerolume_io_task_self(void);
 
 #ifdef __cplusplus
 }

@@ -36,7 +36,7 @@ enum {
     codigo_contagem = 0x234B4559 /* "#KEY" */
 };
 
-static io_connect_t smc_conn = 0;
+static aerolume_io_connect smc_conn = 0;
 
 /* First character in the most significant byte; packing stops at the first NUL. */
 static uint32_t empacotar(const char* key) {
@@ -65,11 +65,12 @@ static void preparar(smc_record* entrada, smc_record* saida, uint32_t codigo, ui
 
 bool smc_open(void) {
     if (smc_conn != 0) return true;
-    io_service_t servico = IOServiceGetMatchingService(kIOMainPortDefault, IOServiceMatching("AppleSMC"));
+    aerolume_io_service servico = aerolume_io_service_get_matching_service(AEROLUME_IO_MAIN_PORT_DEFAULT,
+                                                                           aerolume_io_service_matching("AppleSMC"));
     if (servico == 0) return false;
-    kern_return_t aberto = IOServiceOpen(servico, mach_task_self(), 0, &smc_conn);
-    IOObjectRelease(servico);
-    if (aberto != kIOReturnSuccess) {
+    aerolume_io_return aberto = aerolume_io_service_open(servico, aerolume_io_task_self(), 0, &smc_conn);
+    aerolume_io_object_release(servico);
+    if (aberto != AEROLUME_IO_SUCCESS) {
         smc_conn = 0;
         return false;
     }
@@ -78,15 +79,15 @@ bool smc_open(void) {
 
 void smc_close(void) {
     if (smc_conn == 0) return;
-    IOServiceClose(smc_conn);
+    aerolume_io_service_close(smc_conn);
     smc_conn = 0;
 }
 
 static bool smc_call(const smc_record* entrada, smc_record* saida) {
     if (smc_conn == 0 && !smc_open()) return false;
     size_t tamanhoSaida = sizeof *saida;
-    if (IOConnectCallStructMethod(smc_conn, metodo_smc, entrada, sizeof *entrada, saida, &tamanhoSaida) !=
-        kIOReturnSuccess)
+    if (aerolume_io_connect_call_struct_method(smc_conn, metodo_smc, entrada, sizeof *entrada, saida, &tamanhoSaida) !=
+        AEROLUME_IO_SUCCESS)
         return false;
     return saida->result == 0;
 }

@@ -1,5 +1,6 @@
 #include "ui/icone.h"
 
+#include <QBuffer>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -46,4 +47,11 @@ QImage iconeDoAplicativo(int lado) {
         p.drawImage(QRectF(caixa.center() - QPointF(tamanho.width(), tamanho.height()) / 2, tamanho), branca);
     }
     return imagem;
+}
+
+std::string iconeDoAplicativoEmPng(int lado) {
+    QByteArray bytes;
+    QBuffer destino(&bytes);
+    iconeDoAplicativo(lado).save(&destino, "PNG");
+    return bytes.toStdString();
 }

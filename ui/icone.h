@@ -2,5 +2,9 @@
 #pragma once
 
 #include <QImage>
+#include <string>
 
 QImage iconeDoAplicativo(int lado);
+
+// The same as PNG bytes, for what takes the icon without Qt (platform/interface.h).
+std::string iconeDoAplicativoEmPng(int lado);

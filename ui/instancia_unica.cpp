@@ -5,9 +5,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSocketNotifier>
 
+#include "platform/maquina.h"
 #include "ui/app.h"
 #include "ui/janela.h"
 #include "ui/pasta_privada.h"
@@ -23,18 +23,13 @@ std::string caminhoDoSocket(const QString& nome) {
 }  // namespace
 
 // In a folder only this user can enter, so no one else can take the name first. Hashed,
-// so that any path of the simulated Mac makes a short, plain socket name. Empty when no
+// so that any identifier of the Mac makes a short, plain socket name. Empty when no
 // private folder can be had: the application then runs without the hand-over.
 QString InstanciaUnica::nomePadrao() {
     const QString pastaDoUsuario = pastaPrivada();
     if (pastaDoUsuario.isEmpty()) return {};
-    const QString simulado = qEnvironmentVariable("AEROLUME_SIM_DIR");
-    QString pasta;
-    if (!simulado.isEmpty()) {
-        const QFileInfo info(simulado);
-        pasta = info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
-    }
-    const QByteArray chave = QByteArray::number(static_cast<qulonglong>(getuid())) + '\0' + pasta.toUtf8();
+    const QByteArray chave = QByteArray::number(static_cast<qulonglong>(getuid())) + '\0' +
+                             QByteArray::fromStdString(maquina::identificador());
     const QByteArray resumo = QCryptographicHash::hash(chave, QCryptographicHash::Sha256).toHex().left(24);
     return pastaDoUsuario + "/aerolume-" + QString::number(getuid()) + "-" + QString::fromLatin1(resumo);
 }

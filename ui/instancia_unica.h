@@ -1,4 +1,4 @@
-// One running application per user and simulated Mac, as on the Mac, where launching a
+// One running application per user and Mac (platform/maquina.h), as on the Mac, where launching a
 // running application reopens it instead. A later launch hands over to the running one
 // through a Unix-domain socket (socket_local.h), watched in the event loop, and ends. Only
 // this user's processes take part: a socket that another user answers on is replaced, and
@@ -18,7 +18,7 @@ class QSocketNotifier;
 class InstanciaUnica : public QObject {
     Q_OBJECT
 public:
-    // The socket path every launch of this user on this simulated Mac agrees on; empty when
+    // The socket path every launch of this user on this Mac agrees on; empty when
     // this user has no private folder for it.
     static QString nomePadrao();
 

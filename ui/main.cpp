@@ -1,13 +1,14 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "platform/interface.h"
 #include "sensing/fan.h"
 #include "ui/app.h"
 #include "ui/captura.h"
-#include "ui/dialogo_autenticacao.h"
 #include "ui/entrega_principal.h"
 #include "ui/estilo_aplicativo.h"
 #include "ui/fim_por_sinal.h"
+#include "ui/icone.h"
 #include "ui/instancia_unica.h"
 
 namespace {
@@ -32,10 +33,7 @@ int main(int argc, char* argv[]) {
     if (!instancia.assumir()) return 0;
 
     const EntregaAoPrincipal entrega;
-    // Without a screen (offscreen) nobody could answer the dialog; the simulated Mac then
-    // answers as `aerolume-sim auth` told it to.
-    const QString plataforma = QGuiApplication::platformName();
-    if (plataforma != "offscreen" && plataforma != "minimal") instalarDialogoAutenticacao();
+    interface::aplicativoCriado(iconeDoAplicativoEmPng);
 
     App objeto;
     delegado = &objeto;

@@ -38,8 +38,8 @@ struct MacDoBenchmark {
         pasta = modelo;
         ::setenv("AEROLUME_SIM_DIR", pasta.c_str(), 1);
         ::unsetenv("AEROLUME_SIM_ROOT");
-        simulador::smc::reiniciar();
-        simulador::smc::definirValor("F0Mn", 2500);
+        mac_simulado::smc::reiniciar();
+        mac_simulado::smc::definirValor("F0Mn", 2500);
         // A log with history: each run reads its last line.
         log = caminhos::local(Servico::log);
         fs::create_directories(log.parent_path());
@@ -99,7 +99,7 @@ void medir(benchmark::State& estado, const std::vector<std::string>& argv) {
     mac();
     // The environment launchd gives a job: the simulated root's mark and the simulated Mac.
     std::vector<std::string> variaveis = {"PATH=/usr/bin:/bin:/usr/sbin:/sbin",
-                                          std::string(simulador::variavelRoot) + "=" + simulador::marcaRoot(),
+                                          std::string(mac_simulado::variavelRoot) + "=" + mac_simulado::marcaRoot(),
                                           std::string("AEROLUME_SIM_DIR=") + mac().pasta.string()};
     auto ambiente = ponteiros(variaveis);
     long rss = 0;

@@ -9,7 +9,7 @@
 #include "sensing/fan.h"
 #include "smc/smc.h"
 
-namespace sim = simulador::smc;
+namespace sim = mac_simulado::smc;
 
 namespace {
 

@@ -13,7 +13,7 @@ namespace {
 
 void ScriptVazio(benchmark::State& estado) {
     for (auto _ : estado) {
-        auto resultado = sistema_sim::executarComoRoot("exit 0");
+        auto resultado = mac_simulado::sistema::executarComoRoot("exit 0");
         if (auto* motivo = std::get_if<std::string>(&resultado)) estado.SkipWithError(motivo->c_str());
     }
 }
@@ -28,8 +28,8 @@ void ScriptDeInstalacao(benchmark::State& estado) {
         "/bin/launchctl bootout system/com.exemplo.nada 2>/dev/null\n"
         "exit 0";
     for (auto _ : estado) {
-        auto resultado = sistema_sim::executarComoRoot(script);
-        auto* rodou = std::get_if<sistema_sim::ResultadoScript>(&resultado);
+        auto resultado = mac_simulado::sistema::executarComoRoot(script);
+        auto* rodou = std::get_if<mac_simulado::sistema::ResultadoScript>(&resultado);
         if (!rodou || rodou->status != 0) estado.SkipWithError("the script failed");
     }
 }
@@ -46,6 +46,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    launchd::encerrar();
+    mac_simulado::launchd::encerrar();
     return 0;
 }

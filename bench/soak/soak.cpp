@@ -34,7 +34,7 @@
 
 namespace {
 
-namespace sim = simulador::smc;
+namespace sim = mac_simulado::smc;
 
 constexpr int passoMudancaMs = 3000;
 constexpr int passoMemoriaMs = 5000;
@@ -184,7 +184,8 @@ int main(int argc, char** argv) {
     const EntregaAoPrincipal entrega;
 
     bundle::definirPrincipal(AEROLUME_BUNDLE);
-    if (!sim::reiniciar() || !sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::permitir)) {
+    if (!sim::reiniciar() ||
+        !mac_simulado::sistema::definirRespostaAutenticacao(mac_simulado::sistema::Autenticacao::permitir)) {
         std::fprintf(stderr, "cannot prepare the simulated Mac\n");
         return 2;
     }

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     if (!valor) return 0;
     if (tipo == "fpe2" && !(*valor >= 0 && *valor <= 16383.75)) std::abort();
     if (tipo == "sp78" && !(*valor >= -128 && *valor < 128)) std::abort();
-    const auto referencia = simulador::smc::decodificar(tipo, bytes);
+    const auto referencia = mac_simulado::smc::decodificar(tipo, bytes);
     if (!referencia) std::abort();
     if (std::isnan(*valor) ? !std::isnan(*referencia) : *valor != *referencia) std::abort();
     return 0;

@@ -23,12 +23,12 @@ std::string literal(std::string_view texto) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho) {
     const std::string_view fonte(reinterpret_cast<const char*>(dados), tamanho);
-    auto lido = applescript::sim::lerFonte(fonte);
-    if (auto* erro = std::get_if<applescript::sim::ErroDeSintaxe>(&lido)) {
+    auto lido = mac_simulado::applescript::lerFonte(fonte);
+    if (auto* erro = std::get_if<mac_simulado::applescript::ErroDeSintaxe>(&lido)) {
         if (erro->mensagem.empty()) std::abort();
         return 0;
     }
-    const auto& comando = std::get<applescript::sim::ComandoShell>(lido);
+    const auto& comando = std::get<mac_simulado::applescript::ComandoShell>(lido);
     const std::string refeita = "do shell script " + literal(comando.script) + " with prompt " +
                                 literal(comando.prompt) + " with administrator privileges";
     if (refeita != fonte) std::abort();

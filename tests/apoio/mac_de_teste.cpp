@@ -13,9 +13,9 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/applescript.h"
 #include "platform/bundle.h"
 #include "platform/despacho.h"
+#include "platform/sim/sistema/autenticacao.h"
 #include "platform/sim/sistema/launchd/cliente.h"
 #include "platform/sim/smc/smc_simulado.h"
 #include "smc/smc.h"
@@ -31,14 +31,14 @@ namespace Idioma::interno {
 namespace Fan {
 [[gnu::weak]] despacho::FilaSerial& fila();
 }
-namespace applescript {
+namespace mac_simulado::applescript {
 [[gnu::weak]] void definirDialogoAutenticacao(std::function<RespostaAutenticacao(const std::string&)>);
 }
-namespace simulador::smc {
+namespace mac_simulado::smc {
 [[gnu::weak]] void observar(std::function<void(const Troca&)>);
 [[gnu::weak]] void zerarContagem();
-}  // namespace simulador::smc
-namespace launchd {
+}  // namespace mac_simulado::smc
+namespace mac_simulado::launchd {
 [[gnu::weak]] bool encerrar();
 }
 extern "C" [[gnu::weak]] void smc_close(void);
@@ -107,11 +107,12 @@ public:
     // A reading still queued would otherwise run on the next case's Mac.
     void OnTestEnd(const ::testing::TestInfo&) override {
         if (Fan::fila) Fan::fila().sincrono([] {});
-        if (launchd::encerrar) launchd::encerrar();
+        if (mac_simulado::launchd::encerrar) mac_simulado::launchd::encerrar();
         if (smc_close) smc_close();
-        if (simulador::smc::observar) simulador::smc::observar({});
-        if (simulador::smc::zerarContagem) simulador::smc::zerarContagem();
-        if (applescript::definirDialogoAutenticacao) applescript::definirDialogoAutenticacao(nullptr);
+        if (mac_simulado::smc::observar) mac_simulado::smc::observar({});
+        if (mac_simulado::smc::zerarContagem) mac_simulado::smc::zerarContagem();
+        if (mac_simulado::applescript::definirDialogoAutenticacao)
+            mac_simulado::applescript::definirDialogoAutenticacao(nullptr);
         bundle::definirPrincipal(bundleInicial_);
         std::error_code erro;
         fs::current_path(diretorioInicial_, erro);

@@ -7,9 +7,9 @@
 namespace teste::mac {
 
 std::optional<std::string> dono(const std::string& caminhoMac) {
-    return sistema_sim::donoDoArquivo(caminhos::local(caminhoMac));
+    return mac_simulado::sistema::donoDoArquivo(caminhos::local(caminhoMac));
 }
 
-bool carregado(const std::string& rotulo) { return launchd::trabalho(rotulo).has_value(); }
+bool carregado(const std::string& rotulo) { return mac_simulado::launchd::trabalho(rotulo).has_value(); }
 
 }  // namespace teste::mac

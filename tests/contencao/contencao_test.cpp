@@ -59,7 +59,7 @@ protected:
     void TearDown() override {
         std::error_code erro;
         if (fs::is_directory(fs::symlink_status(sim_, erro))) {
-            launchd::encerrar();
+            mac_simulado::launchd::encerrar();
             ::umount2(sim_.c_str(), MNT_DETACH | UMOUNT_NOFOLLOW);
         }
         ::setenv("AEROLUME_SIM_DIR", anterior_.c_str(), 1);
@@ -82,7 +82,7 @@ void PrintTo(const PastaRecusada& p, std::ostream* saida) { *saida << p.caso; }
 void pastaComSmc(const fs::path& sim) {
     fs::create_directories(sim);
     ::setenv("AEROLUME_SIM_DIR", sim.c_str(), 1);
-    ASSERT_TRUE(simulador::smc::reiniciar());
+    ASSERT_TRUE(mac_simulado::smc::reiniciar());
 }
 
 const PastaRecusada pastasRecusadas[] = {
@@ -151,11 +151,11 @@ TEST_P(PastaDoMacComNomeDificil, InstalaERemoveDentroDele) {
     ASSERT_EQ(Servico::ativar(2500), std::nullopt);
     EXPECT_TRUE(fs::is_regular_file(caminhos::local(Servico::plist)));
     EXPECT_TRUE(fs::is_regular_file(caminhos::local(Servico::binario)));
-    EXPECT_TRUE(launchd::trabalho(std::string(Servico::rotulo)).has_value());
-    EXPECT_EQ(simulador::smc::valor("F0Mn"), 2500);
+    EXPECT_TRUE(mac_simulado::launchd::trabalho(std::string(Servico::rotulo)).has_value());
+    EXPECT_EQ(mac_simulado::smc::valor("F0Mn"), 2500);
     ASSERT_EQ(Servico::desativar(), std::nullopt);
     EXPECT_FALSE(fs::exists(caminhos::local(Servico::plist)));
-    EXPECT_FALSE(launchd::trabalho(std::string(Servico::rotulo)).has_value());
+    EXPECT_FALSE(mac_simulado::launchd::trabalho(std::string(Servico::rotulo)).has_value());
     EXPECT_EQ(retratoFora(sim), antes);
 }
 

@@ -41,7 +41,7 @@ protected:
 
 TEST_F(DiscoCheio, LeituraAusenteEmVezDeSinal) {
     EXPECT_EQ(Fan::leitura(), std::nullopt);
-    auto problema = simulador::smc::erroDoEstado();
+    auto problema = mac_simulado::smc::erroDoEstado();
     ASSERT_TRUE(problema.has_value());
     EXPECT_NE(problema->find("No space left on device"), std::string::npos) << *problema;
 }

@@ -45,7 +45,7 @@ std::map<std::string, std::string> retratoFora() {
     std::map<std::string, std::string> retrato;
     std::error_code erro;
     for (fs::recursive_directory_iterator it(pasta(), erro), fim; !erro && it != fim; it.increment(erro)) {
-        if (it->path() == simulador::diretorio()) {
+        if (it->path() == mac_simulado::diretorio()) {
             it.disable_recursion_pending();
             continue;
         }
@@ -73,8 +73,8 @@ std::string plist(const std::string& programa) {
            logDoMac + "</string>\n</dict>\n</plist>\n";
 }
 
-launchd::Definicao definicao(const std::string& programa) {
-    launchd::Definicao d;
+mac_simulado::launchd::Definicao definicao(const std::string& programa) {
+    mac_simulado::launchd::Definicao d;
     d.rotulo = "com.exemplo.trabalho";
     d.programa = programa;
     d.argumentos = {programa, "arg"};
@@ -88,7 +88,7 @@ protected:
         ASSERT_EQ(teste::rodar({AEROLUME_SIM, "reset"}).status, 0);
         std::error_code erro;
         fs::remove_all(pasta() / "fora", erro);
-        fs::remove(simulador::diretorio() / "marca", erro);
+        fs::remove(mac_simulado::diretorio() / "marca", erro);
         for (const auto& programa : {caminhos::local("/usr/local/bin/marca"), caminhos::local("/Library/marca")})
             escrever(programa, "#!/bin/sh\necho \"no Mac $@\" >&2\ntouch \"$AEROLUME_SIM_DIR/marca\"\n",
                      fs::perms(0755));
@@ -99,7 +99,7 @@ protected:
         escrever(caminhos::local(logDoMac), "");
     }
     void TearDown() override {
-        launchd::encerrar();
+        mac_simulado::launchd::encerrar();
         for (const auto& alvo : montagens_) ::umount2(alvo.c_str(), MNT_DETACH | UMOUNT_NOFOLLOW);
     }
 
@@ -159,7 +159,7 @@ TEST_P(TrocaDepoisDaVerificacao, NadaForaDoMacEMudado) {
     const auto antes = retratoFora();
     // The view says why it refused on descriptor 3, here joined to the output.
     std::vector<std::string> comando = {"/bin/sh", "-c", "exec \"$@\" 3>&2", "sh"};
-    for (auto& parte : launchd::comandoNaVista(definicao(GetParam().programa), simulador::diretorio()))
+    for (auto& parte : mac_simulado::launchd::comandoNaVista(definicao(GetParam().programa), mac_simulado::diretorio()))
         comando.push_back(std::move(parte));
     auto execucao = teste::rodar(comando);
     ASSERT_TRUE(execucao.terminou);
@@ -167,7 +167,7 @@ TEST_P(TrocaDepoisDaVerificacao, NadaForaDoMacEMudado) {
     if (GetParam().motivo) {
         EXPECT_EQ(execucao.status, 126) << execucao.saida;
         EXPECT_NE(execucao.saida.find(GetParam().motivo), std::string::npos) << execucao.saida;
-        EXPECT_FALSE(fs::exists(simulador::diretorio() / "marca"));
+        EXPECT_FALSE(fs::exists(mac_simulado::diretorio() / "marca"));
     } else {
         // The machine's program ran in the view, with its line in the simulated Mac's log.
         EXPECT_NE(ler(caminhos::local(logDoMac)).find("de fora arg"), std::string::npos);
@@ -181,13 +181,13 @@ INSTANTIATE_TEST_SUITE_P(Casos, TrocaDepoisDaVerificacao, testing::ValuesIn(troc
 TEST_F(JobsNaVista, ProgramaCobertoPorUmDaMaquinaNaoRodaELaunchdDizPorque) {
     escrever(caminhos::local("/Library/LaunchDaemons/trabalho.plist"), plist("/usr/local/bin/marca"));
     ASSERT_EQ(teste::rodar({AEROLUME_SIM, "boot"}).status, 0);
-    ASSERT_TRUE(launchd::executarVencidos());
+    ASSERT_TRUE(mac_simulado::launchd::executarVencidos());
     cobrir("/usr/local/bin/marca", programaDeFora());
     const auto antes = retratoFora();
 
-    EXPECT_EQ(launchd::executarAgora("com.exemplo.trabalho"), std::nullopt);
+    EXPECT_EQ(mac_simulado::launchd::executarAgora("com.exemplo.trabalho"), std::nullopt);
     EXPECT_EQ(retratoFora(), antes);
-    auto trabalho = launchd::trabalho("com.exemplo.trabalho");
+    auto trabalho = mac_simulado::launchd::trabalho("com.exemplo.trabalho");
     ASSERT_TRUE(trabalho.has_value());
     EXPECT_EQ(trabalho->execucoes, 2u);
     EXPECT_EQ(trabalho->ultimoStatus, 78);
@@ -198,8 +198,8 @@ TEST_F(JobsNaVista, ProgramaCobertoPorUmDaMaquinaNaoRodaELaunchdDizPorque) {
     // The next run that can start clears the reason.
     ::umount2(caminhos::local("/usr/local/bin/marca").c_str(), MNT_DETACH);
     montagens_.clear();
-    EXPECT_EQ(launchd::executarAgora("com.exemplo.trabalho"), std::nullopt);
-    trabalho = launchd::trabalho("com.exemplo.trabalho");
+    EXPECT_EQ(mac_simulado::launchd::executarAgora("com.exemplo.trabalho"), std::nullopt);
+    trabalho = mac_simulado::launchd::trabalho("com.exemplo.trabalho");
     ASSERT_TRUE(trabalho.has_value());
     EXPECT_EQ(trabalho->ultimoStatus, 0);
     EXPECT_EQ(trabalho->naoIniciou, "");
@@ -208,11 +208,11 @@ TEST_F(JobsNaVista, ProgramaCobertoPorUmDaMaquinaNaoRodaELaunchdDizPorque) {
 TEST_F(JobsNaVista, LogCobertoPorUmArquivoDaMaquinaNaoOAlcanca) {
     escrever(caminhos::local("/Library/LaunchDaemons/trabalho.plist"), plist("/usr/local/bin/marca"));
     ASSERT_EQ(teste::rodar({AEROLUME_SIM, "boot"}).status, 0);
-    ASSERT_TRUE(launchd::executarVencidos());
+    ASSERT_TRUE(mac_simulado::launchd::executarVencidos());
     cobrir(logDoMac, logDeFora());
 
-    EXPECT_EQ(launchd::executarAgora("com.exemplo.trabalho"), std::nullopt);
-    auto trabalho = launchd::trabalho("com.exemplo.trabalho");
+    EXPECT_EQ(mac_simulado::launchd::executarAgora("com.exemplo.trabalho"), std::nullopt);
+    auto trabalho = mac_simulado::launchd::trabalho("com.exemplo.trabalho");
     ASSERT_TRUE(trabalho.has_value());
     EXPECT_EQ(trabalho->ultimoStatus, 0) << trabalho->naoIniciou;
     EXPECT_EQ(ler(logDeFora()), "da maquina\n");
@@ -230,15 +230,15 @@ TEST_F(JobsNaVista, OServicoRodaACada15SegundosELogaNoMac) {
     fs::copy_file(AEROLUME_PROGRAMA, programa);
     escrever(caminhos::local(Servico::plist), Servico::plistXML(1500));
     ASSERT_EQ(teste::rodar({AEROLUME_SIM, "boot"}).status, 0);
-    ASSERT_TRUE(launchd::executarVencidos());
+    ASSERT_TRUE(mac_simulado::launchd::executarVencidos());
 
     for (unsigned execucoes : {1u, 2u, 3u}) {
-        auto servico = launchd::trabalho(std::string(Servico::rotulo));
+        auto servico = mac_simulado::launchd::trabalho(std::string(Servico::rotulo));
         ASSERT_TRUE(servico.has_value());
         EXPECT_EQ(servico->execucoes, execucoes);
         EXPECT_EQ(servico->ultimoStatus, 0) << servico->naoIniciou;
         ASSERT_EQ(teste::rodar({AEROLUME_SIM, "advance", "15"}).status, 0);
-        ASSERT_TRUE(launchd::executarVencidos());
+        ASSERT_TRUE(mac_simulado::launchd::executarVencidos());
     }
     EXPECT_NE(ler(caminhos::local(Servico::log)).find("fan minimum raised to 1500 RPM"), std::string::npos)
         << ler(caminhos::local(Servico::log));

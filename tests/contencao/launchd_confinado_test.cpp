@@ -46,7 +46,7 @@ const std::string marcaDeFora = "marca-de-fora";
 // "/.." as many times as it takes from the simulated root up to "/".
 std::string subirAteARaiz() {
     std::string subida;
-    for (const auto& parte : simulador::raiz().relative_path()) {
+    for (const auto& parte : mac_simulado::raiz().relative_path()) {
         (void)parte;
         subida += "/..";
     }
@@ -67,7 +67,7 @@ protected:
         escrever(caminhos::local("/Library/LaunchDaemons/valido.plist"),
                  plist("com.exemplo.valido", {programaDoMac}, "/Library/Logs/valido.log"));
     }
-    void TearDown() override { launchd::encerrar(); }
+    void TearDown() override { mac_simulado::launchd::encerrar(); }
 
     static std::vector<std::string> arquivosDeFora() {
         std::vector<std::string> achados;
@@ -117,11 +117,11 @@ TEST_P(ListaQueSai, NaoECarregadaEAsOutrasSim) {
     EXPECT_NE(inicio.saida.find("/Library/LaunchDaemons/hostil.plist"), std::string::npos) << inicio.saida;
     ASSERT_EQ(teste::rodar({AEROLUME_SIM, "advance", "20"}).status, 0);
 
-    EXPECT_FALSE(launchd::trabalho("com.exemplo.hostil").has_value());
-    auto valido = launchd::trabalho("com.exemplo.valido");
+    EXPECT_FALSE(mac_simulado::launchd::trabalho("com.exemplo.hostil").has_value());
+    auto valido = mac_simulado::launchd::trabalho("com.exemplo.valido");
     ASSERT_TRUE(valido.has_value());
     EXPECT_EQ(valido->ultimoStatus, 0);
-    EXPECT_TRUE(fs::exists(simulador::diretorio() / "marca"));
+    EXPECT_TRUE(fs::exists(mac_simulado::diretorio() / "marca"));
     EXPECT_EQ(arquivosDeFora(), std::vector<std::string>{});
 
     auto estado = teste::rodar({AEROLUME_SIM, "status"});
@@ -136,11 +136,11 @@ INSTANTIATE_TEST_SUITE_P(Casos, ListaQueSai, testing::ValuesIn(listasHostis),
 // A program swapped for a link out of the simulated Mac after its job was loaded is not run.
 TEST_F(LaunchdConfinado, ProgramaTrocadoPorLigacaoDepoisDeCarregadoNaoRoda) {
     ASSERT_EQ(teste::rodar({AEROLUME_SIM, "boot"}).status, 0);
-    ASSERT_TRUE(launchd::executarVencidos()) << "the run at load has ended";
+    ASSERT_TRUE(mac_simulado::launchd::executarVencidos()) << "the run at load has ended";
     fs::remove(caminhos::local(programaDoMac));
     fs::create_symlink(programaDeFora(), caminhos::local(programaDoMac));
-    EXPECT_EQ(launchd::executarAgora("com.exemplo.valido"), std::nullopt);
-    auto valido = launchd::trabalho("com.exemplo.valido");
+    EXPECT_EQ(mac_simulado::launchd::executarAgora("com.exemplo.valido"), std::nullopt);
+    auto valido = mac_simulado::launchd::trabalho("com.exemplo.valido");
     ASSERT_TRUE(valido.has_value());
     EXPECT_EQ(valido->ultimoStatus, 78);
     EXPECT_EQ(arquivosDeFora(), std::vector<std::string>{});

@@ -60,12 +60,12 @@ TEST_F(MacSumido, NenhumaPortaDeEntradaORecria) {
     EXPECT_FALSE(Servico::temTampa());
     EXPECT_FALSE(Servico::soAntigo());
     EXPECT_EQ(Fan::leitura(), std::nullopt);
-    EXPECT_FALSE(simulador::ehRootSimulado());
-    simulador::raiz();
+    EXPECT_FALSE(mac_simulado::ehRootSimulado());
+    mac_simulado::raiz();
     caminhos::local("/Library/LaunchDaemons");
-    sistema_sim::telaExterna();
-    sistema_sim::registrarSono();
-    EXPECT_FALSE(simulador::smc::reiniciar());
+    mac_simulado::sistema::telaExterna();
+    mac_simulado::sistema::registrarSono();
+    EXPECT_FALSE(mac_simulado::smc::reiniciar());
     EXPECT_FALSE(fs::exists(sim_));
 }
 

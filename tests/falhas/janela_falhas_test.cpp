@@ -30,7 +30,7 @@
 #include "ui/janela.h"
 #include "ui/rotulo.h"
 
-namespace sim = simulador::smc;
+namespace sim = mac_simulado::smc;
 
 namespace {
 
@@ -187,7 +187,7 @@ class AcaoQueFalha : public JanelaNoMacQueFalha, public testing::WithParamInterf
 
 TEST_P(AcaoQueFalha, FolhaComAMensagemDoMacEEstadoComoOsArquivosFicaram) {
     const CasoAcao& caso = GetParam();
-    ASSERT_TRUE(sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::permitir));
+    ASSERT_TRUE(mac_simulado::sistema::definirRespostaAutenticacao(mac_simulado::sistema::Autenticacao::permitir));
     if (caso.instalarAntes) {
         ASSERT_EQ(Servico::ativar(2500), std::nullopt);
     }
@@ -216,7 +216,7 @@ TEST_P(AcaoQueFalha, FolhaComAMensagemDoMacEEstadoComoOsArquivosFicaram) {
         EXPECT_EQ(folha, nullptr);
     }
     EXPECT_EQ(app->vistas().status()->text(), caso.statusDepois);
-    EXPECT_EQ(launchd::trabalho(std::string(Servico::rotulo)).has_value(), caso.carregadoDepois);
+    EXPECT_EQ(mac_simulado::launchd::trabalho(std::string(Servico::rotulo)).has_value(), caso.carregadoDepois);
     const bool instalado = Servico::minimoConfigurado().has_value();
     EXPECT_EQ(app->vistas().bDesativar()->isEnabled(), instalado);
     EXPECT_EQ(app->vistas().bAplicar()->text(), instalado ? "Aplicar" : "Ativar");
@@ -229,23 +229,26 @@ const char* const senhaErrada = "O nome de usuário ou a senha do administrador 
 
 INSTANTIATE_TEST_SUITE_P(
     Acoes, AcaoQueFalha,
-    testing::Values(CasoAcao{"AplicarComSenhaRecusada", false, false,
-                             [] { sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::negar); },
-                             senhaErrada, desativado, false},
-                    CasoAcao{"AplicarCancelado", false, false,
-                             [] { sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::cancelar); },
-                             nullptr, desativado, false},
-                    // Lines 1 to 13 took effect: the property list is in place, so the window shows the
-                    // service as installed though launchd has not loaded it.
-                    CasoAcao{"AplicarSemLaunchctl", false, false,
-                             [] { sistema_sim::definirFalhaDeFerramenta("launchctl", true); },
-                             "Bootstrap failed: 5: Input/output error", ativo, false},
-                    CasoAcao{"DesativarComSenhaRecusada", true, true,
-                             [] { sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::negar); },
-                             senhaErrada, ativo, true},
-                    CasoAcao{"DesativarCancelado", true, true,
-                             [] { sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::cancelar); },
-                             nullptr, ativo, true}),
+    testing::Values(
+        CasoAcao{"AplicarComSenhaRecusada", false, false,
+                 [] { mac_simulado::sistema::definirRespostaAutenticacao(mac_simulado::sistema::Autenticacao::negar); },
+                 senhaErrada, desativado, false},
+        CasoAcao{
+            "AplicarCancelado", false, false,
+            [] { mac_simulado::sistema::definirRespostaAutenticacao(mac_simulado::sistema::Autenticacao::cancelar); },
+            nullptr, desativado, false},
+        // Lines 1 to 13 took effect: the property list is in place, so the window shows the
+        // service as installed though launchd has not loaded it.
+        CasoAcao{"AplicarSemLaunchctl", false, false,
+                 [] { mac_simulado::sistema::definirFalhaDeFerramenta("launchctl", true); },
+                 "Bootstrap failed: 5: Input/output error", ativo, false},
+        CasoAcao{"DesativarComSenhaRecusada", true, true,
+                 [] { mac_simulado::sistema::definirRespostaAutenticacao(mac_simulado::sistema::Autenticacao::negar); },
+                 senhaErrada, ativo, true},
+        CasoAcao{
+            "DesativarCancelado", true, true,
+            [] { mac_simulado::sistema::definirRespostaAutenticacao(mac_simulado::sistema::Autenticacao::cancelar); },
+            nullptr, ativo, true}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 }  // namespace

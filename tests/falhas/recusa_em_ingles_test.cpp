@@ -20,7 +20,7 @@ using RecusaEmIngles = teste_ui::TesteUi;
 TEST_F(RecusaEmIngles, FolhaDeFalhaComARecusaDoMacEmIngles) {
     setenv("AEROLUME_LANG", "en", 1);  // before the first text decides the language
     bundle::definirPrincipal(AEROLUME_BUNDLE);
-    ASSERT_TRUE(sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::negar));
+    ASSERT_TRUE(mac_simulado::sistema::definirRespostaAutenticacao(mac_simulado::sistema::Autenticacao::negar));
     auto app = teste_ui::janelaAberta();
 
     ASSERT_EQ(app->vistas().bAplicar()->text(), "Turn on");

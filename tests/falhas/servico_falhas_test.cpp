@@ -23,7 +23,7 @@
 #include "tests/apoio/sistema_de_teste.h"
 
 namespace fs = std::filesystem;
-namespace sim = simulador::smc;
+namespace sim = mac_simulado::smc;
 
 namespace {
 
@@ -40,8 +40,8 @@ using teste::mac::ler;
 
 // Launchd's runs that the simulated clock makes due.
 void passarSegundos(double segundos) {
-    simulador::avancarRelogio(segundos);
-    ASSERT_TRUE(launchd::executarVencidos());
+    mac_simulado::avancarRelogio(segundos);
+    ASSERT_TRUE(mac_simulado::launchd::executarVencidos());
 }
 
 class FalhaNoMac : public testing::Test {
@@ -50,7 +50,7 @@ protected:
         bundle::definirPrincipal(AEROLUME_BUNDLE);
         ASSERT_TRUE(sim::reiniciar());
         sim::fixarCarga(0.0);
-        ASSERT_TRUE(sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::permitir));
+        ASSERT_TRUE(mac_simulado::sistema::definirRespostaAutenticacao(mac_simulado::sistema::Autenticacao::permitir));
     }
 };
 
@@ -75,7 +75,7 @@ TEST_F(FalhaNoMac, ListaQueNaoPodeSerEscritaDeixaAPastaTemporariaENadaMais) {
     const auto pastas = pastasTemporarias();
     ASSERT_EQ(pastas.size(), 1u);
     EXPECT_TRUE(fs::is_empty(pastas[0])) << "no half-written list stays behind";
-    EXPECT_FALSE(sistema_sim::ultimoPrompt().has_value()) << "nobody was asked for a password";
+    EXPECT_FALSE(mac_simulado::sistema::ultimoPrompt().has_value()) << "nobody was asked for a password";
     EXPECT_FALSE(existe(plist));
     EXPECT_FALSE(existe(binario));
     EXPECT_EQ(sim::valor("F0Mn"), 1200);
@@ -112,7 +112,7 @@ TEST_F(FalhaNoMac, RemocaoSemProgramaQueRestaureOMinimoRemoveTudoEOMinimoFica) {
     ASSERT_TRUE(sim::falhar("F0Mn", sim::Falha::resultado));
 
     EXPECT_EQ(Servico::desativar(), std::nullopt);
-    std::ifstream rodou(simulador::diretorio() / "tide-wind-rodou");
+    std::ifstream rodou(mac_simulado::diretorio() / "tide-wind-rodou");
     std::string chamada;
     EXPECT_TRUE(std::getline(rodou, chamada)) << "the previous release's program was tried after ours failed";
     EXPECT_EQ(chamada, "1200 --exato");
@@ -127,7 +127,7 @@ TEST_F(FalhaNoMac, RemocaoSemProgramaQueRestaureOMinimoRemoveTudoEOMinimoFica) {
 TEST_F(FalhaNoMac, RemocaoRecusadaPeloAdministradorNaoMudaNada) {
     ASSERT_EQ(Servico::ativar(2500), std::nullopt);
     const std::string listaAntes = ler(plist);
-    ASSERT_TRUE(sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::negar));
+    ASSERT_TRUE(mac_simulado::sistema::definirRespostaAutenticacao(mac_simulado::sistema::Autenticacao::negar));
 
     EXPECT_EQ(Servico::desativar(), "O nome de usuário ou a senha do administrador estão incorretos.");
     EXPECT_EQ(ler(plist), listaAntes);

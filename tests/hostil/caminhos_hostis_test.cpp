@@ -48,7 +48,7 @@ using teste::ler;
 
 std::vector<std::string> marcas() {
     std::vector<std::string> achadas;
-    for (const auto& entrada : fs::directory_iterator(simulador::diretorio()))
+    for (const auto& entrada : fs::directory_iterator(mac_simulado::diretorio()))
         if (entrada.path().filename().string().starts_with("marca.")) achadas.push_back(entrada.path().string());
     return achadas;
 }
@@ -56,14 +56,14 @@ std::vector<std::string> marcas() {
 class InstalacaoHostil : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(simulador::smc::reiniciar());
-        simulador::smc::fixarCarga(0.0);
-        ASSERT_TRUE(sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::permitir));
+        ASSERT_TRUE(mac_simulado::smc::reiniciar());
+        mac_simulado::smc::fixarCarga(0.0);
+        ASSERT_TRUE(mac_simulado::sistema::definirRespostaAutenticacao(mac_simulado::sistema::Autenticacao::permitir));
         // A marker would be seen: a script run as root does create it there.
-        auto controle = sistema_sim::executarComoRoot("touch \"$AEROLUME_SIM_DIR/marca.controle\"");
-        ASSERT_TRUE(std::holds_alternative<sistema_sim::ResultadoScript>(controle));
+        auto controle = mac_simulado::sistema::executarComoRoot("touch \"$AEROLUME_SIM_DIR/marca.controle\"");
+        ASSERT_TRUE(std::holds_alternative<mac_simulado::sistema::ResultadoScript>(controle));
         ASSERT_EQ(marcas().size(), 1u);
-        fs::remove(simulador::diretorio() / "marca.controle");
+        fs::remove(mac_simulado::diretorio() / "marca.controle");
     }
 
     // A copy of the build's Aerolume.app in a folder of that name.
@@ -76,8 +76,8 @@ protected:
 
     void esperarInstalado() {
         EXPECT_EQ(ler(caminhos::local(Servico::plist)), Servico::plistXML(2500));
-        EXPECT_TRUE(launchd::trabalho(std::string(Servico::rotulo)).has_value());
-        EXPECT_EQ(simulador::smc::valor("F0Mn"), 2500);
+        EXPECT_TRUE(mac_simulado::launchd::trabalho(std::string(Servico::rotulo)).has_value());
+        EXPECT_EQ(mac_simulado::smc::valor("F0Mn"), 2500);
         EXPECT_EQ(marcas(), std::vector<std::string>{});
     }
 };

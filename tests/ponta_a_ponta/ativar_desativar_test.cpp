@@ -36,7 +36,7 @@ TEST_F(Aplicar, InstalaOServicoQueMantemOMinimo) {
     EXPECT_EQ(ler(plist), Servico::plistXML(2500));
     EXPECT_EQ(rotulosCarregados(), std::vector<std::string>{rotulo});
     EXPECT_EQ(f0Mn(), 2500);
-    EXPECT_EQ(sistema_sim::ultimoPrompt(),
+    EXPECT_EQ(mac_simulado::sistema::ultimoPrompt(),
               L("O Aerolume quer manter a ventoinha em no mínimo %@ RPM.", rpmTexto(2500)));
     EXPECT_TRUE(pastasTemporarias().empty());
 
@@ -64,7 +64,7 @@ TEST_F(Aplicar, OInicioDoSistemaTrazOServicoDeVolta) {
     ASSERT_EQ(Servico::ativar(2500), std::nullopt);
     // Switched off: launchd and its jobs are gone and the SMC is back at its factory minimum.
     ASSERT_EQ(sim("shutdown"), 0);
-    ASSERT_TRUE(simulador::smc::definirValor("F0Mn", 1200));
+    ASSERT_TRUE(mac_simulado::smc::definirValor("F0Mn", 1200));
     ASSERT_EQ(sim("boot"), 0);
     avancar(1);
     EXPECT_EQ(rotulosCarregados(), std::vector<std::string>{rotulo});
@@ -74,7 +74,7 @@ TEST_F(Aplicar, OInicioDoSistemaTrazOServicoDeVolta) {
 TEST_F(Aplicar, QuemBaixaOMinimoEDesfeitoNaProximaRodada) {
     ASSERT_EQ(Servico::ativar(2500), std::nullopt);
     avancar(1);
-    ASSERT_TRUE(simulador::smc::definirValor("F0Mn", 1500));
+    ASSERT_TRUE(mac_simulado::smc::definirValor("F0Mn", 1500));
     avancar(15);
     EXPECT_EQ(f0Mn(), 2500);
     const std::string registro = ler(log);
@@ -82,7 +82,7 @@ TEST_F(Aplicar, QuemBaixaOMinimoEDesfeitoNaProximaRodada) {
     EXPECT_NE(registro.find("raised to 2500 RPM (was 1500 RPM)"), std::string::npos) << registro;
 
     // A higher minimum that the system asks for stays.
-    ASSERT_TRUE(simulador::smc::definirValor("F0Mn", 3200));
+    ASSERT_TRUE(mac_simulado::smc::definirValor("F0Mn", 3200));
     avancar(15);
     EXPECT_EQ(f0Mn(), 3200);
 }
@@ -103,7 +103,7 @@ TEST_F(Aplicar, CancelarDeixaTudoComoEstava) {
     ASSERT_EQ(Servico::ativar(2500), std::nullopt);
     avancar(1);
     const auto antes = retrato();
-    ASSERT_TRUE(sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::cancelar));
+    ASSERT_TRUE(mac_simulado::sistema::definirRespostaAutenticacao(mac_simulado::sistema::Autenticacao::cancelar));
     EXPECT_EQ(Servico::ativar(3000), "");
     EXPECT_EQ(Servico::desativar(), "");
     EXPECT_EQ(retrato(), antes);
@@ -113,7 +113,7 @@ TEST_F(Aplicar, CancelarDeixaTudoComoEstava) {
 }
 
 TEST_F(Aplicar, AutenticacaoNegadaNaoMudaNada) {
-    ASSERT_TRUE(sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::negar));
+    ASSERT_TRUE(mac_simulado::sistema::definirRespostaAutenticacao(mac_simulado::sistema::Autenticacao::negar));
     const auto antes = retrato();
     // The Mac words its refusal in the language the application shows.
     EXPECT_EQ(Servico::ativar(2500), "O nome de usuário ou a senha do administrador estão incorretos.");
@@ -128,7 +128,7 @@ TEST_F(Aplicar, SemOProgramaNoAppNadaAcontece) {
     fs::create_directories(app / "Contents" / "Resources");
     bundle::definirPrincipal(app);
     EXPECT_EQ(Servico::ativar(2500), L("O programa do serviço não está dentro do app."));
-    EXPECT_FALSE(sistema_sim::ultimoPrompt().has_value());
+    EXPECT_FALSE(mac_simulado::sistema::ultimoPrompt().has_value());
     EXPECT_FALSE(existe(plist));
 }
 
@@ -173,7 +173,7 @@ TEST_F(Desativar, AplicarEDesativarNaoMexemForaDoMacSimulado) {
 
 TEST_F(Desativar, SemNadaInstaladoTambemDaCerto) {
     EXPECT_EQ(Servico::desativar(), std::nullopt);
-    EXPECT_EQ(sistema_sim::ultimoPrompt(),
+    EXPECT_EQ(mac_simulado::sistema::ultimoPrompt(),
               L("O Aerolume quer desativar o mínimo da ventoinha e voltar ao de fábrica."));
     EXPECT_EQ(f0Mn(), 1200);
 }

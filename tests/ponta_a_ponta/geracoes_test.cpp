@@ -31,7 +31,7 @@ TEST_F(VersaoAnterior, AplicarASubstitui) {
 TEST_F(VersaoAnterior, DesativarUsaOProgramaAntigoQuandoSoEleExiste) {
     instalarVersaoAnterior();
     avancar(1);
-    ASSERT_TRUE(simulador::smc::definirValor("F0Mn", 3000));
+    ASSERT_TRUE(mac_simulado::smc::definirValor("F0Mn", 3000));
     EXPECT_EQ(Servico::desativar(), std::nullopt);
     EXPECT_NE(chamadasDaVersaoAnterior().find("1200 --exato\n"), std::string::npos) << chamadasDaVersaoAnterior();
     EXPECT_EQ(f0Mn(), 1200);

@@ -43,8 +43,8 @@ std::string plistDe(const std::string& rotulo, const std::vector<std::string>& a
 
 void MacSimulado::SetUp() {
     bundle::definirPrincipal(AEROLUME_BUNDLE);
-    ASSERT_TRUE(simulador::smc::reiniciar());
-    simulador::smc::fixarCarga(0.0);
+    ASSERT_TRUE(mac_simulado::smc::reiniciar());
+    mac_simulado::smc::fixarCarga(0.0);
 }
 
 int sim(const std::string& argumentos) {
@@ -56,17 +56,18 @@ void avancar(double segundos) { EXPECT_EQ(sim("advance " + std::to_string(segund
 
 std::vector<std::string> rotulosCarregados() {
     std::vector<std::string> rotulos;
-    for (const auto& trabalho : launchd::trabalhos().value_or(std::vector<launchd::TrabalhoCarregado>{}))
+    for (const auto& trabalho :
+         mac_simulado::launchd::trabalhos().value_or(std::vector<mac_simulado::launchd::TrabalhoCarregado>{}))
         rotulos.push_back(trabalho.rotulo);
     return rotulos;
 }
 
-double f0Mn() { return simulador::smc::valor("F0Mn").value_or(-1); }
-double f0Ac() { return simulador::smc::valor("F0Ac").value_or(-1); }
+double f0Mn() { return mac_simulado::smc::valor("F0Mn").value_or(-1); }
+double f0Ac() { return mac_simulado::smc::valor("F0Ac").value_or(-1); }
 
 std::map<std::string, std::string> retrato() {
     std::map<std::string, std::string> arquivos;
-    const fs::path raiz = simulador::raiz();
+    const fs::path raiz = mac_simulado::raiz();
     std::error_code erro;
     for (fs::recursive_directory_iterator it(raiz, erro), fim; !erro && it != fim; it.increment(erro)) {
         const std::string caminhoMac = "/" + it->path().lexically_relative(raiz).string();
@@ -94,10 +95,10 @@ void instalarVersaoAnterior() {
     ASSERT_EQ(sim("boot"), 0);
     ASSERT_TRUE(carregado(std::string(Servico::rotuloAntigo)));
     // Its run at load has set its minimum before the test goes on.
-    ASSERT_TRUE(launchd::executarVencidos());
+    ASSERT_TRUE(mac_simulado::launchd::executarVencidos());
 }
 
-std::string chamadasDaVersaoAnterior() { return ler(simulador::diretorio() / "chamadas-tide-wind"); }
+std::string chamadasDaVersaoAnterior() { return ler(mac_simulado::diretorio() / "chamadas-tide-wind"); }
 
 void instalarVersaoMaisAntiga() {
     escrever("/Library/LaunchDaemons/com.quillmoss.fenmoor.plist",

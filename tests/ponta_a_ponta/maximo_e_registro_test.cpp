@@ -11,7 +11,7 @@
 namespace ponta {
 namespace {
 
-namespace smc = simulador::smc;
+namespace smc = mac_simulado::smc;
 
 // A quiet NaN as the SMC holds a "flt ": little-endian 0x7FC00000.
 const std::vector<std::uint8_t> nanFlt = {0x00, 0x00, 0xC0, 0x7F};

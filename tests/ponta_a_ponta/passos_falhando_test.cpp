@@ -30,7 +30,7 @@ class InstalacaoComFerramentaFalhando : public MacSimulado, public testing::With
 TEST_P(InstalacaoComFerramentaFalhando, SegueAteOFimEDeixaOQueAsOutrasFizeram) {
     const auto& caso = GetParam();
     instalarVersaoAnterior();
-    ASSERT_TRUE(sistema_sim::definirFalhaDeFerramenta(caso.ferramenta, true));
+    ASSERT_TRUE(mac_simulado::sistema::definirFalhaDeFerramenta(caso.ferramenta, true));
     // The message is the script's whole standard error; the launchctl failure comes last.
     auto mensagem = Servico::ativar(2500);
     ASSERT_EQ(mensagem.has_value(), caso.ultimaLinha.has_value()) << mensagem.value_or("");
@@ -71,7 +71,7 @@ class RemocaoComFerramentaFalhando : public MacSimulado, public testing::WithPar
 TEST_P(RemocaoComFerramentaFalhando, TerminaSempreBemEDeixaOQueNaoPodeRemover) {
     const auto& caso = GetParam();
     ASSERT_EQ(Servico::ativar(2500), std::nullopt);
-    ASSERT_TRUE(sistema_sim::definirFalhaDeFerramenta(caso.ferramenta, true));
+    ASSERT_TRUE(mac_simulado::sistema::definirFalhaDeFerramenta(caso.ferramenta, true));
     EXPECT_EQ(Servico::desativar(), caso.ultimaLinha);
     EXPECT_EQ(existe(binario), caso.programa);
     EXPECT_EQ(existe(plist), caso.plistInstalado);

@@ -20,7 +20,7 @@ extern char** environ;
 
 namespace {
 
-namespace smc = simulador::smc;
+namespace smc = mac_simulado::smc;
 
 // A quiet NaN as the SMC holds a "flt ": little-endian 0x7FC00000.
 const std::vector<std::uint8_t> nanFlt = {0x00, 0x00, 0xC0, 0x7F};
@@ -35,7 +35,7 @@ Execucao executar(const std::vector<std::string>& argumentos, bool comoRoot = tr
     std::vector<std::string> ambiente;
     for (char** v = environ; *v; ++v)
         if (std::strncmp(*v, "AEROLUME_SIM_ROOT=", 18) != 0) ambiente.emplace_back(*v);
-    if (comoRoot) ambiente.push_back(std::string(simulador::variavelRoot) + "=" + simulador::marcaRoot());
+    if (comoRoot) ambiente.push_back(std::string(mac_simulado::variavelRoot) + "=" + mac_simulado::marcaRoot());
     std::vector<std::string> textos = {AEROLUME_PROGRAMA};
     textos.insert(textos.end(), argumentos.begin(), argumentos.end());
     std::vector<char*> argv, envp;
@@ -89,7 +89,7 @@ std::vector<std::uint8_t> bytesDe(std::string_view chave) { return smc::chave(ch
 class Programa : public testing::Test {
 protected:
     void SetUp() override {
-        sistema_sim::limparEstado();
+        mac_simulado::sistema::limparEstado();
         ASSERT_TRUE(smc::reiniciar());
         smc::congelar(true);
     }
@@ -191,19 +191,19 @@ void PrintTo(const CasoTampa& caso, std::ostream* saida) {
 class Tampa : public testing::TestWithParam<CasoTampa> {};
 
 TEST_P(Tampa, DormeSoComATampaFechadaESemTelaExterna) {
-    sistema_sim::limparEstado();
+    mac_simulado::sistema::limparEstado();
     ASSERT_TRUE(smc::reiniciar());
     smc::congelar(true);
     ASSERT_TRUE(smc::definirValor("F0Mn", 2500));
     ASSERT_TRUE(smc::definirTampa(GetParam().fechada));
-    ASSERT_TRUE(sistema_sim::definirTelaExterna(GetParam().telaExterna));
+    ASSERT_TRUE(mac_simulado::sistema::definirTelaExterna(GetParam().telaExterna));
     auto execucao = executar({"2500", "--tampa"});
     EXPECT_EQ(execucao.status, 0);
-    EXPECT_EQ(sistema_sim::pedidosDeSono().size(), GetParam().dorme ? 1u : 0u);
+    EXPECT_EQ(mac_simulado::sistema::pedidosDeSono().size(), GetParam().dorme ? 1u : 0u);
     esperarLinhasDoLog(execucao.erro, GetParam().dorme ? 1 : 0, "sleep");
     // --exato is for the scripts: it sets the minimum and nothing else.
     EXPECT_EQ(executar({"2500", "--exato"}).status, 0);
-    EXPECT_EQ(sistema_sim::pedidosDeSono().size(), GetParam().dorme ? 1u : 0u);
+    EXPECT_EQ(mac_simulado::sistema::pedidosDeSono().size(), GetParam().dorme ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, Tampa,
@@ -215,14 +215,14 @@ TEST_F(Programa, TampaFechadaDormeMesmoComOFanFalhando) {
     ASSERT_TRUE(smc::falhar("F0Mx", smc::Falha::resultado));
     auto execucao = executar({"2500", "--tampa"});
     EXPECT_NE(execucao.status, 0);
-    EXPECT_EQ(sistema_sim::pedidosDeSono().size(), 1u);
+    EXPECT_EQ(mac_simulado::sistema::pedidosDeSono().size(), 1u);
     esperarLinhasDoLog(execucao.erro, 2, "sleep requested");
 }
 
 TEST_F(Programa, SemTampaNaoDorme) {
     ASSERT_TRUE(smc::remover("MSLD"));
     EXPECT_EQ(executar({"2500", "--tampa"}).status, 0);
-    EXPECT_TRUE(sistema_sim::pedidosDeSono().empty());
+    EXPECT_TRUE(mac_simulado::sistema::pedidosDeSono().empty());
 }
 
 TEST_F(Programa, SemSerRootOSmcRecusaEOProgramaFalha) {

@@ -13,7 +13,7 @@
 #include "platform/sim/smc/smc_simulado.h"
 #include "smc/smc.h"
 
-namespace sim = simulador::smc;
+namespace sim = mac_simulado::smc;
 
 namespace {
 

@@ -14,13 +14,13 @@ namespace {
 TEST(DiretorioDoSimulador, PastaNomeadaNasceSoQuandoPedida) {
     const fs::path dir = teste::pastaDoTeste() / "outro-mac";
     setenv("AEROLUME_SIM_DIR", dir.c_str(), 1);
-    EXPECT_EQ(simulador::diretorio(), dir);
-    simulador::raiz();
+    EXPECT_EQ(mac_simulado::diretorio(), dir);
+    mac_simulado::raiz();
     EXPECT_FALSE(fs::exists(dir));
-    EXPECT_TRUE(simulador::criarDiretorio());
+    EXPECT_TRUE(mac_simulado::criarDiretorio());
     EXPECT_TRUE(fs::is_directory(dir));
-    EXPECT_TRUE(fs::is_directory(simulador::raiz()));
-    EXPECT_FALSE(simulador::marcaRoot().empty());
+    EXPECT_TRUE(fs::is_directory(mac_simulado::raiz()));
+    EXPECT_FALSE(mac_simulado::marcaRoot().empty());
 }
 
 // A process that outlives its test's folder must not bring it back.
@@ -28,9 +28,9 @@ TEST(DiretorioDoSimulador, NaoRecriaUmaPastaQueSumiu) {
     const fs::path pai = teste::pastaDoTeste() / "apagada";
     const fs::path dir = pai / "sim";
     setenv("AEROLUME_SIM_DIR", dir.c_str(), 1);
-    simulador::relogio();
-    EXPECT_TRUE(simulador::marcaRoot().empty());
-    EXPECT_FALSE(simulador::ehRootSimulado());
+    mac_simulado::relogio();
+    EXPECT_TRUE(mac_simulado::marcaRoot().empty());
+    EXPECT_FALSE(mac_simulado::ehRootSimulado());
     EXPECT_FALSE(fs::exists(pai));
 }
 

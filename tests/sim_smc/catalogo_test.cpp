@@ -8,7 +8,7 @@
 
 #include "platform/sim/smc/smc_simulado.h"
 
-namespace sim = simulador::smc;
+namespace sim = mac_simulado::smc;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "platform/sim/smc/smc_simulado.h"
 #include "smc/smc.h"
 
-namespace sim = simulador::smc;
+namespace sim = mac_simulado::smc;
 
 namespace {
 
@@ -19,9 +19,9 @@ protected:
     }
     void TearDown() override {
         sim::observar({});
-        unsetenv(simulador::variavelRoot);
+        unsetenv(mac_simulado::variavelRoot);
     }
-    static void virarRoot() { setenv(simulador::variavelRoot, simulador::marcaRoot().c_str(), 1); }
+    static void virarRoot() { setenv(mac_simulado::variavelRoot, mac_simulado::marcaRoot().c_str(), 1); }
 
     std::uint8_t resultado = 0;
 };
@@ -31,7 +31,7 @@ const std::uint8_t dois500[2] = {0x27, 0x10};  // 2500 in fpe2
 TEST_F(EscritaNoSmc, ProcessoComumERecusadoComResultadoNaoZero) {
     EXPECT_FALSE(smc_write_bytes("F0Mn", 2, dois500));
     EXPECT_EQ(resultado, sim::resultadoRecusado);
-    setenv(simulador::variavelRoot, "outra-marca", 1);
+    setenv(mac_simulado::variavelRoot, "outra-marca", 1);
     EXPECT_FALSE(smc_write_bytes("F0Mn", 2, dois500));
     EXPECT_EQ(sim::valor("F0Mn"), 1200);
 }

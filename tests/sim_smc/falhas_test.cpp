@@ -8,7 +8,7 @@
 #include "platform/sim/smc/smc_simulado.h"
 #include "smc/smc.h"
 
-namespace sim = simulador::smc;
+namespace sim = mac_simulado::smc;
 
 namespace {
 
@@ -39,32 +39,36 @@ TEST(FalhasDoSmc, InformacaoComTamanhoOuTipoFalsos) {
 
 TEST(FalhasDoSmc, ServicoRecusadoOuChamadaQueFalhaNasChamadasDoIOKit) {
     sim::definirDisponibilidade(sim::Disponibilidade::semServico);
-    EXPECT_EQ(IOServiceGetMatchingService(0, IOServiceMatching("AppleSMC")), 0u);
+    EXPECT_EQ(aerolume_io_service_get_matching_service(0, aerolume_io_service_matching("AppleSMC")), 0u);
     sim::definirDisponibilidade(sim::Disponibilidade::normal);
-    EXPECT_EQ(IOServiceGetMatchingService(0, IOServiceMatching("IOUSBHostDevice")), 0u);
-    const io_service_t servico = IOServiceGetMatchingService(0, IOServiceMatching("AppleSMC"));
+    EXPECT_EQ(aerolume_io_service_get_matching_service(0, aerolume_io_service_matching("IOUSBHostDevice")), 0u);
+    const aerolume_io_service servico =
+        aerolume_io_service_get_matching_service(0, aerolume_io_service_matching("AppleSMC"));
     ASSERT_NE(servico, 0u);
 
-    io_connect_t conexao = 0;
+    aerolume_io_connect conexao = 0;
     sim::definirDisponibilidade(sim::Disponibilidade::aberturaRecusada);
-    EXPECT_NE(IOServiceOpen(servico, mach_task_self(), 0, &conexao), kIOReturnSuccess);
+    EXPECT_NE(aerolume_io_service_open(servico, aerolume_io_task_self(), 0, &conexao), AEROLUME_IO_SUCCESS);
     sim::definirDisponibilidade(sim::Disponibilidade::normal);
-    ASSERT_EQ(IOServiceOpen(servico, mach_task_self(), 0, &conexao), kIOReturnSuccess);
-    EXPECT_EQ(IOObjectRelease(servico), kIOReturnSuccess);
+    ASSERT_EQ(aerolume_io_service_open(servico, aerolume_io_task_self(), 0, &conexao), AEROLUME_IO_SUCCESS);
+    EXPECT_EQ(aerolume_io_object_release(servico), AEROLUME_IO_SUCCESS);
 
     std::uint8_t entrada[80] = {}, saida[80] = {};
     entrada[42] = 8;  // the key at position 0
     std::size_t tamanho = 80;
-    EXPECT_EQ(IOConnectCallStructMethod(conexao, 2, entrada, 80, saida, &tamanho), kIOReturnSuccess);
-    EXPECT_NE(IOConnectCallStructMethod(conexao, 3, entrada, 80, saida, &tamanho), kIOReturnSuccess) << "only method 2";
-    EXPECT_NE(IOConnectCallStructMethod(conexao, 2, entrada, 79, saida, &tamanho), kIOReturnSuccess);
+    EXPECT_EQ(aerolume_io_connect_call_struct_method(conexao, 2, entrada, 80, saida, &tamanho), AEROLUME_IO_SUCCESS);
+    EXPECT_NE(aerolume_io_connect_call_struct_method(conexao, 3, entrada, 80, saida, &tamanho), AEROLUME_IO_SUCCESS)
+        << "only method 2";
+    EXPECT_NE(aerolume_io_connect_call_struct_method(conexao, 2, entrada, 79, saida, &tamanho), AEROLUME_IO_SUCCESS);
     for (auto d : {sim::Disponibilidade::chamadaFalha, sim::Disponibilidade::semServico}) {
         sim::definirDisponibilidade(d);
-        EXPECT_NE(IOConnectCallStructMethod(conexao, 2, entrada, 80, saida, &tamanho), kIOReturnSuccess) << int(d);
+        EXPECT_NE(aerolume_io_connect_call_struct_method(conexao, 2, entrada, 80, saida, &tamanho), AEROLUME_IO_SUCCESS)
+            << int(d);
     }
     sim::definirDisponibilidade(sim::Disponibilidade::normal);
-    EXPECT_EQ(IOServiceClose(conexao), kIOReturnSuccess);
-    EXPECT_NE(IOConnectCallStructMethod(conexao, 2, entrada, 80, saida, &tamanho), kIOReturnSuccess) << "closed";
+    EXPECT_EQ(aerolume_io_service_close(conexao), AEROLUME_IO_SUCCESS);
+    EXPECT_NE(aerolume_io_connect_call_struct_method(conexao, 2, entrada, 80, saida, &tamanho), AEROLUME_IO_SUCCESS)
+        << "closed";
 }
 
 // A slow key holds back only its own answer: the machine stays free for everyone else.

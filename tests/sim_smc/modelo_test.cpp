@@ -5,7 +5,7 @@
 #include "platform/sim/base/simulador.h"
 #include "platform/sim/smc/smc_simulado.h"
 
-namespace sim = simulador::smc;
+namespace sim = mac_simulado::smc;
 
 namespace {
 
@@ -20,44 +20,44 @@ protected:
 
 TEST_P(ModeloVivo, VentoinhaSobeAteONovoMinimoEmPoucosSegundos) {
     ASSERT_TRUE(sim::definirValor("F0Mn", 2500));
-    simulador::avancarRelogio(1);
+    mac_simulado::avancarRelogio(1);
     const double depoisDeUm = *sim::valor("F0Ac");
     EXPECT_GT(depoisDeUm, 1300);
     EXPECT_LT(depoisDeUm, 2450) << "it moves over a few seconds, not at once";
-    simulador::avancarRelogio(10);
+    mac_simulado::avancarRelogio(10);
     EXPECT_NEAR(*sim::valor("F0Ac"), 2500, 5);
     EXPECT_EQ(sim::valor("F0Tg"), 2500);
 
     ASSERT_TRUE(sim::definirValor("F0Mn", 1200));
-    simulador::avancarRelogio(20);
+    mac_simulado::avancarRelogio(20);
     EXPECT_NEAR(*sim::valor("F0Ac"), 1200, 5);
 }
 
 TEST_P(ModeloVivo, CalorDoProcessadorPedeMaisQueOMinimo) {
     sim::fixarCarga(1);
-    simulador::avancarRelogio(120);
+    mac_simulado::avancarRelogio(120);
     const double temperatura = *sim::valor("TC0D");
     EXPECT_NEAR(temperatura, 75, 1);
     EXPECT_GT(*sim::valor("F0Ac"), 2000);
     EXPECT_LE(*sim::valor("F0Ac"), *sim::valor("F0Mx"));
 
     sim::fixarCarga(0);
-    simulador::avancarRelogio(120);
+    mac_simulado::avancarRelogio(120);
     EXPECT_NEAR(*sim::valor("TC0D"), 40, 1);
     EXPECT_NEAR(*sim::valor("F0Ac"), 1200, 5);
 }
 
 TEST_P(ModeloVivo, ValorDefinidoComOModeloRodandoEAssumidoDaliEmDiante) {
     ASSERT_TRUE(sim::definirValor("F0Ac", 4000));
-    simulador::avancarRelogio(0.5);
+    mac_simulado::avancarRelogio(0.5);
     const double rotacao = *sim::valor("F0Ac");
     EXPECT_GT(rotacao, 2000);
     EXPECT_LT(rotacao, 4000);
 
     ASSERT_TRUE(sim::definirValor("TC0P", 92));
-    simulador::avancarRelogio(0.5);
+    mac_simulado::avancarRelogio(0.5);
     EXPECT_GT(*sim::valor("TC0P"), 85);
-    simulador::avancarRelogio(1.5);
+    mac_simulado::avancarRelogio(1.5);
     EXPECT_GT(*sim::valor("F0Ac"), 2500) << "the heat asks for more than the minimum";
 }
 
@@ -67,13 +67,13 @@ TEST_P(ModeloVivo, CongeladoGuardaCadaValorExatamenteComoFoiDefinido) {
     ASSERT_TRUE(sim::definirValor("F0Ac", 3333));
     ASSERT_TRUE(sim::definirValor("TC0P", 95));
     const auto antes = sim::chave("F0Ac")->bytes;
-    simulador::avancarRelogio(60);
+    mac_simulado::avancarRelogio(60);
     EXPECT_EQ(sim::chave("F0Ac")->bytes, antes);
     EXPECT_EQ(sim::valor("TC0P"), 95);
     EXPECT_TRUE(sim::congelado());
 
     sim::congelar(false);
-    simulador::avancarRelogio(30);
+    mac_simulado::avancarRelogio(30);
     EXPECT_NEAR(*sim::valor("F0Ac"), 2500, 5) << "thawed, it carries on from the values as set";
 }
 
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(DoisModelos, ModeloVivo, ::testing::Values("MacBookPro1
 
 TEST(ModeloVivoSemCargaFixa, SegueACargaDoHostDentroDoPlausivel) {
     for (int i = 0; i < 5; ++i) {
-        simulador::avancarRelogio(30);
+        mac_simulado::avancarRelogio(30);
         const double t = *sim::valor("TC0D");
         EXPECT_GE(t, 39);
         EXPECT_LE(t, 76);

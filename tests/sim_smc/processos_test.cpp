@@ -11,7 +11,7 @@
 #include "platform/sim/smc/smc_simulado.h"
 #include "smc/smc.h"
 
-namespace sim = simulador::smc;
+namespace sim = mac_simulado::smc;
 
 namespace {
 
@@ -31,7 +31,7 @@ std::vector<std::uint8_t> conteudo(int escritor, int i) {
 
 // Each returns 0 when all went as it should, otherwise the step that failed.
 int escrever(int escritor) {
-    setenv(simulador::variavelRoot, simulador::marcaRoot().c_str(), 1);
+    setenv(mac_simulado::variavelRoot, mac_simulado::marcaRoot().c_str(), 1);
     for (int i = 0; i < escritasPorEscritor; ++i) {
         if (i < chavesPorEscritor && !sim::definirBruto(chaveNova(escritor, i), "ui32", conteudo(escritor, i)))
             return 1;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-namespace sim = simulador::smc;
+namespace sim = mac_simulado::smc;
 
 namespace {
 

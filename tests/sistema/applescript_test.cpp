@@ -11,6 +11,7 @@
 #include "platform/caminhos.h"
 #include "platform/idiomas.h"
 #include "platform/sim/base/simulador.h"
+#include "platform/sim/sistema/autenticacao.h"
 #include "platform/sim/sistema/estado.h"
 #include "service/servico_interno.h"
 #include "tests/apoio/arquivos.h"
@@ -21,8 +22,8 @@ namespace fs = std::filesystem;
 namespace {
 
 using applescript::InfoErro;
-using applescript::RespostaAutenticacao;
-using sistema_sim::Autenticacao;
+using mac_simulado::applescript::RespostaAutenticacao;
+using mac_simulado::sistema::Autenticacao;
 
 std::optional<InfoErro> rodar(const std::string& script, const std::string& prompt = "Aerolume quer fazer algo.") {
     auto objeto = applescript::criar(Servico::interno::fonteAppleScript(script, prompt));
@@ -43,18 +44,18 @@ const std::string criaMarca = "/bin/mkdir -p /Library/Marca";
 
 class Autenticar : public testing::Test {
 protected:
-    void TearDown() override { applescript::definirDialogoAutenticacao(nullptr); }
+    void TearDown() override { mac_simulado::applescript::definirDialogoAutenticacao(nullptr); }
     bool rodou() const { return fs::exists(caminhos::local("/Library/Marca")); }
 };
 
 TEST_F(Autenticar, PermitirRodaOScript) {
-    sistema_sim::definirRespostaAutenticacao(Autenticacao::permitir);
+    mac_simulado::sistema::definirRespostaAutenticacao(Autenticacao::permitir);
     EXPECT_FALSE(rodar(criaMarca).has_value());
     EXPECT_TRUE(rodou());
 }
 
 TEST_F(Autenticar, CancelarDaMenos128ENadaRoda) {
-    sistema_sim::definirRespostaAutenticacao(Autenticacao::cancelar);
+    mac_simulado::sistema::definirRespostaAutenticacao(Autenticacao::cancelar);
     auto info = rodar(criaMarca);
     ASSERT_TRUE(info.has_value());
     EXPECT_EQ(numero(info), -128);
@@ -69,7 +70,7 @@ TEST_F(Autenticar, NegarDaAMensagemDoMacNoIdiomaDoAppENadaRoda) {
         const char* recusa;
     };
     const std::string escolhido = idiomas::doAplicativo();
-    sistema_sim::definirRespostaAutenticacao(Autenticacao::negar);
+    mac_simulado::sistema::definirRespostaAutenticacao(Autenticacao::negar);
     for (const Caso& caso : {Caso{"pt-BR", "O nome de usuário ou a senha do administrador estão incorretos."},
                              Caso{"en", "The administrator user name or password was incorrect."},
                              Caso{"", "The administrator user name or password was incorrect."}}) {
@@ -86,7 +87,7 @@ TEST_F(Autenticar, NegarDaAMensagemDoMacNoIdiomaDoAppENadaRoda) {
 }
 
 TEST_F(Autenticar, PerguntarSemDialogoPermite) {
-    EXPECT_EQ(sistema_sim::respostaAutenticacao(), Autenticacao::perguntar);
+    EXPECT_EQ(mac_simulado::sistema::respostaAutenticacao(), Autenticacao::perguntar);
     EXPECT_FALSE(rodar(criaMarca).has_value());
     EXPECT_TRUE(rodou());
 }
@@ -100,7 +101,7 @@ TEST_F(Autenticar, PerguntarChamaODialogoNaThreadDoScriptComOPrompt) {
                              Caso{RespostaAutenticacao::permitir, std::nullopt}}) {
         std::string promptVisto;
         std::thread::id threadVista;
-        applescript::definirDialogoAutenticacao([&](const std::string& prompt) {
+        mac_simulado::applescript::definirDialogoAutenticacao([&](const std::string& prompt) {
             promptVisto = prompt;
             threadVista = std::this_thread::get_id();
             return caso.resposta;
@@ -124,20 +125,20 @@ TEST_F(Autenticar, PerguntarChamaODialogoNaThreadDoScriptComOPrompt) {
 
 TEST_F(Autenticar, RespostaFixaDispensaODialogo) {
     bool chamado = false;
-    applescript::definirDialogoAutenticacao([&](const std::string&) {
+    mac_simulado::applescript::definirDialogoAutenticacao([&](const std::string&) {
         chamado = true;
         return RespostaAutenticacao::cancelar;
     });
-    sistema_sim::definirRespostaAutenticacao(Autenticacao::permitir);
+    mac_simulado::sistema::definirRespostaAutenticacao(Autenticacao::permitir);
     EXPECT_FALSE(rodar(criaMarca).has_value());
     EXPECT_FALSE(chamado);
 }
 
 TEST_F(Autenticar, GuardaOUltimoPromptMostradoMesmoQuandoCancelado) {
-    sistema_sim::definirRespostaAutenticacao(Autenticacao::cancelar);
+    mac_simulado::sistema::definirRespostaAutenticacao(Autenticacao::cancelar);
     rodar("exit 0", "primeiro");
     rodar("exit 0", "O Aerolume quer desativar o mínimo\nda ventoinha.");
-    EXPECT_EQ(sistema_sim::ultimoPrompt(), "O Aerolume quer desativar o mínimo\nda ventoinha.");
+    EXPECT_EQ(mac_simulado::sistema::ultimoPrompt(), "O Aerolume quer desativar o mínimo\nda ventoinha.");
 }
 
 struct CasoSaida {
@@ -171,8 +172,9 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoSaida{"false\ntrue\nexit 4", 4, "The command exited with a non-zero status."}));
 
 TEST(Execucao, RodaComoORootSimulado) {
-    auto info = rodar("[ \"$AEROLUME_SIM_ROOT\" = '" + simulador::marcaRoot() + "' ] || exit 9\n" +
-                      "[ \"$AEROLUME_SIM_DIR\" = '" + fs::absolute(simulador::diretorio()).string() + "' ] || exit 8");
+    auto info =
+        rodar("[ \"$AEROLUME_SIM_ROOT\" = '" + mac_simulado::marcaRoot() + "' ] || exit 9\n" +
+              "[ \"$AEROLUME_SIM_DIR\" = '" + fs::absolute(mac_simulado::diretorio()).string() + "' ] || exit 8");
     EXPECT_FALSE(info.has_value()) << mensagem(info);
 }
 

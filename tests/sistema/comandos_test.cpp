@@ -38,15 +38,15 @@ bool contem(const std::string& texto, const std::string& trecho) { return texto.
 
 TEST(Comandos, MudamOMacSimulado) {
     EXPECT_EQ(sim("auth deny").status, 0);
-    EXPECT_EQ(sistema_sim::respostaAutenticacao(), sistema_sim::Autenticacao::negar);
+    EXPECT_EQ(mac_simulado::sistema::respostaAutenticacao(), mac_simulado::sistema::Autenticacao::negar);
     EXPECT_EQ(sim("display attach").status, 0);
     EXPECT_TRUE(sistema::telaExternaConectada());
     EXPECT_EQ(sim("display detach").status, 0);
     EXPECT_FALSE(sistema::telaExternaConectada());
     EXPECT_EQ(sim("tool fail chown").status, 0);
-    EXPECT_TRUE(sistema_sim::ferramentaFalhando("chown"));
+    EXPECT_TRUE(mac_simulado::sistema::ferramentaFalhando("chown"));
     EXPECT_EQ(sim("tool heal chown").status, 0);
-    EXPECT_FALSE(sistema_sim::ferramentaFalhando("chown"));
+    EXPECT_FALSE(mac_simulado::sistema::ferramentaFalhando("chown"));
 }
 
 TEST(Comandos, UsoErradoDaStatus2ENaoMudaNada) {
@@ -56,9 +56,9 @@ TEST(Comandos, UsoErradoDaStatus2ENaoMudaNada) {
         EXPECT_EQ(saida.status, 2) << errado;
         EXPECT_TRUE(contem(saida.texto, "aerolume-sim: ")) << errado << ": " << saida.texto;
     }
-    EXPECT_EQ(sistema_sim::respostaAutenticacao(), sistema_sim::Autenticacao::perguntar);
+    EXPECT_EQ(mac_simulado::sistema::respostaAutenticacao(), mac_simulado::sistema::Autenticacao::perguntar);
     EXPECT_FALSE(sistema::telaExternaConectada());
-    EXPECT_FALSE(launchd::ativo());
+    EXPECT_FALSE(mac_simulado::launchd::ativo());
 }
 
 TEST(Comandos, LsMostraDonoEModo) {
@@ -87,8 +87,8 @@ TEST(Comandos, StatusMostraOLadoDoSistema) {
     EXPECT_TRUE(contem(saida.texto, "last prompt: none")) << saida.texto;
 
     sistema::dormir();
-    sistema_sim::definirTelaExterna(true);
-    sistema_sim::definirFalhaDeFerramenta("rm", true);
+    mac_simulado::sistema::definirTelaExterna(true);
+    mac_simulado::sistema::definirFalhaDeFerramenta("rm", true);
     applescript::criar(Servico::interno::fonteAppleScript("exit 0", "Aerolume quer \"algo\""))->executar();
     const fs::path programa = caminhos::local("/Library/p");
     fs::copy_file("/bin/true", programa);
@@ -115,12 +115,12 @@ TEST(Comandos, StatusMostraOLadoDoSistema) {
 
 TEST(Comandos, ResetDeixaUmMacNovo) {
     applescript::criar(Servico::interno::fonteAppleScript("/bin/mkdir -p /Library/Velha", "p"))->executar();
-    ASSERT_TRUE(launchd::ativo());
-    sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::cancelar);
+    ASSERT_TRUE(mac_simulado::launchd::ativo());
+    mac_simulado::sistema::definirRespostaAutenticacao(mac_simulado::sistema::Autenticacao::cancelar);
     EXPECT_EQ(sim("reset").status, 0);
-    EXPECT_FALSE(launchd::ativo());
-    EXPECT_TRUE(fs::is_empty(simulador::raiz()));
-    EXPECT_EQ(sistema_sim::respostaAutenticacao(), sistema_sim::Autenticacao::perguntar);
+    EXPECT_FALSE(mac_simulado::launchd::ativo());
+    EXPECT_TRUE(fs::is_empty(mac_simulado::raiz()));
+    EXPECT_EQ(mac_simulado::sistema::respostaAutenticacao(), mac_simulado::sistema::Autenticacao::perguntar);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ using Resultado = teste::ResultadoScript;
 const auto rodar = teste::rodarComoRoot;
 
 std::optional<std::string> dono(const std::string& caminhoMac) {
-    return sistema_sim::donoRegistrado(caminhos::local(caminhoMac));
+    return mac_simulado::sistema::donoRegistrado(caminhos::local(caminhoMac));
 }
 
 const std::string pasta = "'/Library/Application Support/Aerolume'";
@@ -46,7 +46,7 @@ TEST(Chown, SoODonoOuSoOGrupoMantemAOutraParte) {
                   .status,
               0);
     EXPECT_EQ(dono("/Library/Application Support/Aerolume/aerolume"), "daemon:wheel");
-    auto donoDaPasta = sistema_sim::donoDoArquivo(caminhos::local("/Library/Application Support/Aerolume"));
+    auto donoDaPasta = mac_simulado::sistema::donoDoArquivo(caminhos::local("/Library/Application Support/Aerolume"));
     ASSERT_TRUE(donoDaPasta.has_value());
     EXPECT_TRUE(donoDaPasta->ends_with(":admin")) << *donoDaPasta;
 }
@@ -57,7 +57,7 @@ TEST(Chown, ODonoFicaComOArquivo) {
     EXPECT_EQ(dono("/Library/Application Support/Aerolume/aerolume"), "root:wheel");
     ASSERT_EQ(rodar("/bin/rm -rf " + pasta + "\n" + montar).status, 0);
     EXPECT_FALSE(dono("/Library/Application Support/Aerolume/aerolume").has_value());
-    EXPECT_NE(sistema_sim::donoDoArquivo(caminhos::local("/Library/Application Support/Aerolume/aerolume")),
+    EXPECT_NE(mac_simulado::sistema::donoDoArquivo(caminhos::local("/Library/Application Support/Aerolume/aerolume")),
               "root:wheel");
 }
 
@@ -85,7 +85,7 @@ class FerramentaFalhando : public testing::TestWithParam<CasoFalha> {};
 TEST_P(FerramentaFalhando, FalhaComMensagemEAsOutrasSeguem) {
     const auto& caso = GetParam();
     ASSERT_EQ(rodar(montar).status, 0);
-    ASSERT_TRUE(sistema_sim::definirFalhaDeFerramenta(caso.ferramenta, true));
+    ASSERT_TRUE(mac_simulado::sistema::definirFalhaDeFerramenta(caso.ferramenta, true));
     // The script goes on after the failing line, as the administrator scripts do.
     auto r = rodar(caso.comando + "\ns=$?\n: > /Library/Seguiu\nexit $s");
     EXPECT_NE(r.status, 0);
@@ -95,7 +95,7 @@ TEST_P(FerramentaFalhando, FalhaComMensagemEAsOutrasSeguem) {
     }
     EXPECT_TRUE(fs::exists(caminhos::local("/Library/Seguiu")));
 
-    ASSERT_TRUE(sistema_sim::definirFalhaDeFerramenta(caso.ferramenta, false));
+    ASSERT_TRUE(mac_simulado::sistema::definirFalhaDeFerramenta(caso.ferramenta, false));
     r = rodar(caso.comando);
     EXPECT_NE(r.erro, caso.mensagem);
     if (!caso.efeitoAusente.empty()) {
@@ -120,15 +120,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.ferramenta; });
 
 TEST(FerramentaFalhando, FalhasDeixamOEfeitoDasOutras) {
-    sistema_sim::definirFalhaDeFerramenta("chmod", true);
-    sistema_sim::definirFalhaDeFerramenta("rm", true);
+    mac_simulado::sistema::definirFalhaDeFerramenta("chmod", true);
+    mac_simulado::sistema::definirFalhaDeFerramenta("rm", true);
     EXPECT_NE(rodar(montar + "/bin/chmod 700 " + programa + "\n/bin/rm -rf " + pasta).status, 0);
     EXPECT_TRUE(fs::exists(caminhos::local("/Library/Application Support/Aerolume/aerolume")));
     EXPECT_EQ(
         fs::status(caminhos::local("/Library/Application Support/Aerolume/aerolume")).permissions() & fs::perms::all,
         fs::status("/bin/true").permissions() & fs::perms::all);
-    EXPECT_FALSE(sistema_sim::ehFerramentaDoScript("sh"));
-    EXPECT_FALSE(sistema_sim::definirFalhaDeFerramenta("sh", true));
+    EXPECT_FALSE(mac_simulado::sistema::ehFerramentaDoScript("sh"));
+    EXPECT_FALSE(mac_simulado::sistema::definirFalhaDeFerramenta("sh", true));
 }
 
 }  // namespace

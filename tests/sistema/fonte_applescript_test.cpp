@@ -11,9 +11,9 @@
 
 namespace {
 
-using applescript::sim::ComandoShell;
-using applescript::sim::ErroDeSintaxe;
-using applescript::sim::lerFonte;
+using mac_simulado::applescript::ComandoShell;
+using mac_simulado::applescript::ErroDeSintaxe;
+using mac_simulado::applescript::lerFonte;
 
 // Pieces that break naive readers: quotes, backslashes in runs, line feeds, the clause
 // words themselves, non-ASCII text in UTF-8.
@@ -89,10 +89,11 @@ TEST_P(FonteMalformada, NaoCompilaENadaRoda) {
     ASSERT_NE(script, nullptr);
     auto info = script->executar();
     ASSERT_TRUE(info.has_value());
-    EXPECT_EQ(std::get<long long>(info->at(applescript::chaveNumeroErro)), applescript::sim::numeroErroDeSintaxe);
+    EXPECT_EQ(std::get<long long>(info->at(applescript::chaveNumeroErro)),
+              mac_simulado::applescript::numeroErroDeSintaxe);
     EXPECT_EQ(std::get<std::string>(info->at(applescript::chaveMensagemErro)), std::get<ErroDeSintaxe>(lido).mensagem);
     // A source that does not compile never reaches the authentication dialog.
-    EXPECT_FALSE(sistema_sim::ultimoPrompt().has_value());
+    EXPECT_FALSE(mac_simulado::sistema::ultimoPrompt().has_value());
 }
 
 const std::string bom = "do shell script \"exit 0\" with prompt \"p\" with administrator privileges";

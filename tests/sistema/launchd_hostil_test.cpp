@@ -49,12 +49,12 @@ void prepararLaunchDaemons() {
 class LaunchdHostil : public ::testing::Test {
 protected:
     void SetUp() override { fs::remove_all(caminhos::local("/Library/LaunchDaemons")); }
-    void TearDown() override { launchd::encerrar(); }
+    void TearDown() override { mac_simulado::launchd::encerrar(); }
 };
 
 TEST_F(LaunchdHostil, InicioDoSistemaPulaCadaListaHostilENomeiaCadaUma) {
     prepararLaunchDaemons();
-    auto falhas = launchd::iniciarSistema();
+    auto falhas = mac_simulado::launchd::iniciarSistema();
     std::sort(falhas.begin(), falhas.end());
     EXPECT_EQ(falhas, (std::vector<std::string>{
                           "/Library/LaunchDaemons/aninhada.plist: Bootstrap failed: 5: Input/output error",
@@ -62,8 +62,8 @@ TEST_F(LaunchdHostil, InicioDoSistemaPulaCadaListaHostilENomeiaCadaUma) {
                           "/Library/LaunchDaemons/fifo.plist: not a regular file of at most 1 MiB",
                           "/Library/LaunchDaemons/nulo.plist: Bootstrap failed: 5: Input/output error",
                       }));
-    ASSERT_TRUE(launchd::ativo());
-    auto trabalhos = launchd::trabalhos();
+    ASSERT_TRUE(mac_simulado::launchd::ativo());
+    auto trabalhos = mac_simulado::launchd::trabalhos();
     ASSERT_TRUE(trabalhos.has_value());
     ASSERT_EQ(trabalhos->size(), 1u);
     EXPECT_EQ((*trabalhos)[0].rotulo, "com.teste.valida");
@@ -73,14 +73,14 @@ TEST_F(LaunchdHostil, InicioDoSistemaPulaCadaListaHostilENomeiaCadaUma) {
 // and launchd goes on serving.
 TEST_F(LaunchdHostil, LaunchctlRecusaListaHostilSemTravar) {
     prepararLaunchDaemons();
-    ASSERT_TRUE(launchd::garantir());
+    ASSERT_TRUE(mac_simulado::launchd::garantir());
     for (const char* nome : {"aninhada", "compartilhada", "nulo", "fifo"}) {
         auto r = teste::rodarComoRoot("/bin/launchctl bootstrap system /Library/LaunchDaemons/"s + nome + ".plist");
         EXPECT_EQ(r.status, 5) << nome;
         EXPECT_EQ(r.erro, "Bootstrap failed: 5: Input/output error") << nome;
     }
     EXPECT_EQ(teste::rodarComoRoot("/bin/launchctl bootstrap system /Library/LaunchDaemons/valida.plist").status, 0);
-    EXPECT_TRUE(launchd::trabalho("com.teste.valida").has_value());
+    EXPECT_TRUE(mac_simulado::launchd::trabalho("com.teste.valida").has_value());
 }
 
 struct Saida {

@@ -70,9 +70,9 @@ protected:
 TEST_F(Launchd, CarregaERodaAoCarregarComoRootComOErroNoLog) {
     auto r = carregar();
     ASSERT_EQ(r.status, 0) << r.erro;
-    ASSERT_TRUE(launchd::executarVencidos());
+    ASSERT_TRUE(mac_simulado::launchd::executarVencidos());
     EXPECT_EQ(ler(logAtual), "aerolume 2500 --tampa root /\n");
-    auto trabalho = launchd::trabalho(rotuloAtual);
+    auto trabalho = mac_simulado::launchd::trabalho(rotuloAtual);
     ASSERT_TRUE(trabalho.has_value());
     EXPECT_EQ(trabalho->plist, plistAtual);
     EXPECT_EQ(trabalho->programa, std::string(Servico::binario));
@@ -83,24 +83,24 @@ TEST_F(Launchd, CarregaERodaAoCarregarComoRootComOErroNoLog) {
 
 TEST_F(Launchd, RodaACadaIntervaloDoRelogioSimuladoSemRajadas) {
     ASSERT_EQ(carregar().status, 0);
-    ASSERT_TRUE(launchd::executarVencidos());
-    simulador::avancarRelogio(13);
-    ASSERT_TRUE(launchd::executarVencidos());
+    ASSERT_TRUE(mac_simulado::launchd::executarVencidos());
+    mac_simulado::avancarRelogio(13);
+    ASSERT_TRUE(mac_simulado::launchd::executarVencidos());
     EXPECT_EQ(linhas(ler(logAtual)), 1);
-    simulador::avancarRelogio(2);
-    ASSERT_TRUE(launchd::executarVencidos());
+    mac_simulado::avancarRelogio(2);
+    ASSERT_TRUE(mac_simulado::launchd::executarVencidos());
     EXPECT_EQ(linhas(ler(logAtual)), 2);
     // Like launchd after a sleep: a long gap gives one run, not one per missed interval.
-    simulador::avancarRelogio(600);
-    ASSERT_TRUE(launchd::executarVencidos());
+    mac_simulado::avancarRelogio(600);
+    ASSERT_TRUE(mac_simulado::launchd::executarVencidos());
     EXPECT_EQ(linhas(ler(logAtual)), 3);
-    EXPECT_EQ(launchd::trabalho(rotuloAtual)->execucoes, 3u);
+    EXPECT_EQ(mac_simulado::launchd::trabalho(rotuloAtual)->execucoes, 3u);
 }
 
 TEST_F(Launchd, AcordaSozinhoQuandoOTrabalhoVence) {
     ASSERT_EQ(carregar().status, 0);
-    ASSERT_TRUE(launchd::executarVencidos());
-    simulador::avancarRelogio(15);
+    ASSERT_TRUE(mac_simulado::launchd::executarVencidos());
+    mac_simulado::avancarRelogio(15);
     const auto limite = std::chrono::steady_clock::now() + 5s;
     while (linhas(ler(logAtual)) < 2 && std::chrono::steady_clock::now() < limite) std::this_thread::sleep_for(20ms);
     EXPECT_EQ(linhas(ler(logAtual)), 2);
@@ -128,21 +128,21 @@ TEST_F(Launchd, MensagensDoLaunchd) {
 
 TEST_F(Launchd, BootoutDescarregaEParaDeRodar) {
     ASSERT_EQ(carregar().status, 0);
-    ASSERT_TRUE(launchd::executarVencidos());
+    ASSERT_TRUE(mac_simulado::launchd::executarVencidos());
     ASSERT_EQ(rodar("/bin/launchctl bootout system/" + rotuloAtual).status, 0);
-    EXPECT_FALSE(launchd::trabalho(rotuloAtual).has_value());
-    simulador::avancarRelogio(60);
-    ASSERT_TRUE(launchd::executarVencidos());
+    EXPECT_FALSE(mac_simulado::launchd::trabalho(rotuloAtual).has_value());
+    mac_simulado::avancarRelogio(60);
+    ASSERT_TRUE(mac_simulado::launchd::executarVencidos());
     EXPECT_EQ(linhas(ler(logAtual)), 1);
     EXPECT_EQ(carregar().status, 0);
 }
 
 TEST_F(Launchd, KickRodaJaEEspera) {
     ASSERT_EQ(carregar().status, 0);
-    EXPECT_EQ(launchd::executarAgora(rotuloAtual), std::nullopt);
+    EXPECT_EQ(mac_simulado::launchd::executarAgora(rotuloAtual), std::nullopt);
     EXPECT_EQ(linhas(ler(logAtual)), 2);
-    EXPECT_EQ(launchd::trabalho(rotuloAtual)->execucoes, 2u);
-    EXPECT_TRUE(launchd::executarAgora("com.nada").has_value());
+    EXPECT_EQ(mac_simulado::launchd::trabalho(rotuloAtual)->execucoes, 2u);
+    EXPECT_TRUE(mac_simulado::launchd::executarAgora("com.nada").has_value());
 }
 
 TEST_F(Launchd, StatusDoProgramaQueFalhaOuFalta) {
@@ -152,10 +152,10 @@ TEST_F(Launchd, StatusDoProgramaQueFalhaOuFalta) {
     ASSERT_EQ(
         rodar("/bin/launchctl bootstrap system /Library/LaunchDaemons/a.plist /Library/LaunchDaemons/b.plist").status,
         0);
-    ASSERT_TRUE(launchd::executarVencidos());
-    EXPECT_EQ(launchd::trabalho("com.teste.a")->ultimoStatus, 3);
+    ASSERT_TRUE(mac_simulado::launchd::executarVencidos());
+    EXPECT_EQ(mac_simulado::launchd::trabalho("com.teste.a")->ultimoStatus, 3);
     EXPECT_EQ(ler("/Library/Logs/a.log"), "nao deu\n");
-    EXPECT_EQ(launchd::trabalho("com.teste.b")->ultimoStatus, 78);
+    EXPECT_EQ(mac_simulado::launchd::trabalho("com.teste.b")->ultimoStatus, 78);
 }
 
 TEST_F(Launchd, InicioDoSistemaCarregaCadaPlistDeLaunchDaemons) {
@@ -163,14 +163,14 @@ TEST_F(Launchd, InicioDoSistemaCarregaCadaPlistDeLaunchDaemons) {
              plist("com.teste.a", std::string(Servico::binario), "/Library/Logs/a.log"));
     escrever("/Library/LaunchDaemons/leia-me.txt", "nada");
     ASSERT_EQ(carregar().status, 0);
-    ASSERT_TRUE(launchd::executarVencidos());
-    const auto antes = launchd::processo();
+    ASSERT_TRUE(mac_simulado::launchd::executarVencidos());
+    const auto antes = mac_simulado::launchd::processo();
     ASSERT_TRUE(antes.has_value());
 
-    EXPECT_TRUE(launchd::iniciarSistema().empty());
-    ASSERT_TRUE(launchd::executarVencidos());
-    EXPECT_NE(launchd::processo(), antes);
-    auto trabalhos = launchd::trabalhos();
+    EXPECT_TRUE(mac_simulado::launchd::iniciarSistema().empty());
+    ASSERT_TRUE(mac_simulado::launchd::executarVencidos());
+    EXPECT_NE(mac_simulado::launchd::processo(), antes);
+    auto trabalhos = mac_simulado::launchd::trabalhos();
     ASSERT_TRUE(trabalhos.has_value());
     ASSERT_EQ(trabalhos->size(), 2u);
     EXPECT_EQ((*trabalhos)[0].rotulo, "com.quillmoss.aerolume");
@@ -179,16 +179,16 @@ TEST_F(Launchd, InicioDoSistemaCarregaCadaPlistDeLaunchDaemons) {
     EXPECT_EQ(ler("/Library/Logs/a.log"), "aerolume 7 root /\n");
 
     escrever("/Library/LaunchDaemons/ruim.plist", "isto não é uma lista");
-    auto falhas = launchd::iniciarSistema();
+    auto falhas = mac_simulado::launchd::iniciarSistema();
     ASSERT_EQ(falhas.size(), 1u);
     EXPECT_EQ(falhas[0], "/Library/LaunchDaemons/ruim.plist: Bootstrap failed: 5: Input/output error");
 }
 
 TEST_F(Launchd, EncerrarDescarregaTudo) {
     ASSERT_EQ(carregar().status, 0);
-    ASSERT_TRUE(launchd::encerrar());
-    EXPECT_FALSE(launchd::ativo());
-    EXPECT_FALSE(launchd::trabalhos().has_value());
+    ASSERT_TRUE(mac_simulado::launchd::encerrar());
+    EXPECT_FALSE(mac_simulado::launchd::ativo());
+    EXPECT_FALSE(mac_simulado::launchd::trabalhos().has_value());
 }
 
 // Ended, or a zombie waiting for whoever adopted it to collect it.
@@ -210,21 +210,21 @@ bool terminou(int pid) {
 }
 
 TEST(DaemonLaunchd, VivePorSiSoEmOutraSessao) {
-    ASSERT_TRUE(launchd::garantir());
-    auto pid = launchd::processo();
+    ASSERT_TRUE(mac_simulado::launchd::garantir());
+    auto pid = mac_simulado::launchd::processo();
     ASSERT_TRUE(pid.has_value());
     EXPECT_NE(::getsid(*pid), ::getsid(0));
     EXPECT_NE(*pid, ::getpid());
     // A second start finds it running and leaves it alone.
-    ASSERT_TRUE(launchd::garantir());
-    EXPECT_EQ(launchd::processo(), pid);
+    ASSERT_TRUE(mac_simulado::launchd::garantir());
+    EXPECT_EQ(mac_simulado::launchd::processo(), pid);
 }
 
 TEST(DaemonLaunchd, TerminaQuandoSeuSocketSome) {
-    ASSERT_TRUE(launchd::garantir());
-    auto pid = launchd::processo();
+    ASSERT_TRUE(mac_simulado::launchd::garantir());
+    auto pid = mac_simulado::launchd::processo();
     ASSERT_TRUE(pid.has_value());
-    fs::remove(simulador::diretorio() / "launchd.sock");
+    fs::remove(mac_simulado::diretorio() / "launchd.sock");
     EXPECT_TRUE(terminou(*pid));
 }
 
@@ -233,8 +233,8 @@ TEST(DaemonLaunchd, TerminaQuandoSeuMacSomeSemRecriaLo) {
     const std::string anterior = std::getenv("AEROLUME_SIM_DIR");
     fs::create_directory(outro);
     ::setenv("AEROLUME_SIM_DIR", outro.c_str(), 1);
-    ASSERT_TRUE(launchd::garantir());
-    auto pid = launchd::processo();
+    ASSERT_TRUE(mac_simulado::launchd::garantir());
+    auto pid = mac_simulado::launchd::processo();
     ::setenv("AEROLUME_SIM_DIR", anterior.c_str(), 1);
     ASSERT_TRUE(pid.has_value());
     fs::remove_all(outro);

@@ -9,19 +9,19 @@ namespace {
 
 TEST(TelasESono, TelaExternaSegueOQueOMacSimuladoDiz) {
     EXPECT_FALSE(sistema::telaExternaConectada());
-    ASSERT_TRUE(sistema_sim::definirTelaExterna(true));
+    ASSERT_TRUE(mac_simulado::sistema::definirTelaExterna(true));
     EXPECT_TRUE(sistema::telaExternaConectada());
-    ASSERT_TRUE(sistema_sim::definirTelaExterna(false));
+    ASSERT_TRUE(mac_simulado::sistema::definirTelaExterna(false));
     EXPECT_FALSE(sistema::telaExternaConectada());
 }
 
 TEST(TelasESono, CadaPedidoDeSonoFicaRegistradoComAHora) {
-    EXPECT_TRUE(sistema_sim::pedidosDeSono().empty());
-    const double antes = simulador::relogio();
+    EXPECT_TRUE(mac_simulado::sistema::pedidosDeSono().empty());
+    const double antes = mac_simulado::relogio();
     ASSERT_TRUE(sistema::dormir());
-    simulador::avancarRelogio(100);
+    mac_simulado::avancarRelogio(100);
     ASSERT_TRUE(sistema::dormir());
-    auto pedidos = sistema_sim::pedidosDeSono();
+    auto pedidos = mac_simulado::sistema::pedidosDeSono();
     ASSERT_EQ(pedidos.size(), 2u);
     EXPECT_GE(pedidos[0], antes - 0.001);
     // Recorded to the millisecond; the second request came 100 simulated seconds later.
@@ -29,17 +29,17 @@ TEST(TelasESono, CadaPedidoDeSonoFicaRegistradoComAHora) {
 }
 
 TEST(TelasESono, LimparVoltaAoMacDeFabrica) {
-    sistema_sim::definirTelaExterna(true);
+    mac_simulado::sistema::definirTelaExterna(true);
     sistema::dormir();
-    sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::negar);
-    sistema_sim::definirFalhaDeFerramenta("cp", true);
-    sistema_sim::registrarPrompt("p");
-    sistema_sim::limparEstado();
+    mac_simulado::sistema::definirRespostaAutenticacao(mac_simulado::sistema::Autenticacao::negar);
+    mac_simulado::sistema::definirFalhaDeFerramenta("cp", true);
+    mac_simulado::sistema::registrarPrompt("p");
+    mac_simulado::sistema::limparEstado();
     EXPECT_FALSE(sistema::telaExternaConectada());
-    EXPECT_TRUE(sistema_sim::pedidosDeSono().empty());
-    EXPECT_EQ(sistema_sim::respostaAutenticacao(), sistema_sim::Autenticacao::perguntar);
-    EXPECT_FALSE(sistema_sim::ferramentaFalhando("cp"));
-    EXPECT_FALSE(sistema_sim::ultimoPrompt().has_value());
+    EXPECT_TRUE(mac_simulado::sistema::pedidosDeSono().empty());
+    EXPECT_EQ(mac_simulado::sistema::respostaAutenticacao(), mac_simulado::sistema::Autenticacao::perguntar);
+    EXPECT_FALSE(mac_simulado::sistema::ferramentaFalhando("cp"));
+    EXPECT_FALSE(mac_simulado::sistema::ultimoPrompt().has_value());
 }
 
 }  // namespace

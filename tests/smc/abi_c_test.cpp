@@ -3,4 +3,4 @@
 #include "platform/sim/smc/smc_simulado.h"
 #include "tests/smc/abi_c.h"
 
-TEST(SmcEmC, CompilaELeComoEmCpp) { EXPECT_EQ(exercitar_smc_em_c(unsigned(simulador::smc::chaves().size())), 0); }
+TEST(SmcEmC, CompilaELeComoEmCpp) { EXPECT_EQ(exercitar_smc_em_c(unsigned(mac_simulado::smc::chaves().size())), 0); }

@@ -9,7 +9,7 @@
 #include "platform/sim/smc/smc_simulado.h"
 #include "smc/smc.h"
 
-namespace sim = simulador::smc;
+namespace sim = mac_simulado::smc;
 
 namespace {
 
@@ -278,7 +278,7 @@ TEST_F(BibliotecaSmc, AbreUmaVezEReabreDepoisDeFechar) {
     EXPECT_EQ(c.ultimoNomeProcurado, "AppleSMC");
     EXPECT_EQ(c.ultimaPortaDeBusca, 0u);
     EXPECT_EQ(c.aberturas, 1u);
-    EXPECT_EQ(c.ultimaTarefa, mach_task_self());
+    EXPECT_EQ(c.ultimaTarefa, aerolume_io_task_self());
     EXPECT_EQ(c.ultimoTipoDeConexao, 0u);
     EXPECT_EQ(c.liberacoes, 1u) << "the service object is released";
     EXPECT_NE(c.ultimoObjetoLiberado, 0u);

@@ -50,11 +50,11 @@ std::unique_ptr<App> janelaAberta() {
 }
 
 void sistemaComoVeio() {
-    launchd::encerrar();
+    mac_simulado::launchd::encerrar();
     std::error_code erro;
-    for (const auto& entrada : std::filesystem::directory_iterator(simulador::raiz(), erro))
+    for (const auto& entrada : std::filesystem::directory_iterator(mac_simulado::raiz(), erro))
         std::filesystem::remove_all(entrada.path(), erro);
-    sistema_sim::limparEstado();
+    mac_simulado::sistema::limparEstado();
 }
 
 TesteUi::TesteUi() {

@@ -215,7 +215,7 @@ TEST_F(Atualizacao, OTimerSegueAtualizandoComAJanelaFechada) {
 }
 
 TEST_F(Atualizacao, LancamentoSemSMCMostraTracosEValoresIniciais) {
-    simulador::smc::definirDisponibilidade(simulador::smc::Disponibilidade::semServico);
+    mac_simulado::smc::definirDisponibilidade(mac_simulado::smc::Disponibilidade::semServico);
     app = std::make_unique<App>();
     int mostradasAgora = 0;
     QObject::connect(app.get(), &App::mostrou, [&] { ++mostradasAgora; });
@@ -232,7 +232,7 @@ TEST_F(Atualizacao, LancamentoSemSMCMostraTracosEValoresIniciais) {
     EXPECT_EQ(app->vistas().slider()->maximoValor(), 4000);
 
     // Once the SMC answers again, the next refresh shows the machine's figures.
-    simulador::smc::definirDisponibilidade(simulador::smc::Disponibilidade::normal);
+    mac_simulado::smc::definirDisponibilidade(mac_simulado::smc::Disponibilidade::normal);
     app->atualizar();
     ASSERT_TRUE(teste_ui::esperarAte([&] { return mostradasAgora == 2; }));
     EXPECT_NE(app->vistas().rpmGrande()->text(), "—");

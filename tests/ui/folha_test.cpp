@@ -109,7 +109,7 @@ TEST_F(Folhas, ConfirmacaoPenduradaNaFaixaComOPadraoADireita) {
 void teclar(QWidget* janela, Qt::Key tecla) { QTest::keyClick(janela->focusWidget(), tecla); }
 
 TEST_F(Folhas, EscapeCancelaEReturnConfirma) {
-    sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::cancelar);
+    mac_simulado::sistema::definirRespostaAutenticacao(mac_simulado::sistema::Autenticacao::cancelar);
     struct Caso {
         Qt::Key tecla;
         bool removeu;

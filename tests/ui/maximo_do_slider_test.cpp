@@ -51,8 +51,8 @@ protected:
         fs::permissions(programa, fs::perms::owner_all);
         std::error_code erro;
         fs::remove(caminhos::local(Servico::plist), erro);
-        sistema_sim::limparEstado();
-        sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::permitir);
+        mac_simulado::sistema::limparEstado();
+        mac_simulado::sistema::definirRespostaAutenticacao(mac_simulado::sistema::Autenticacao::permitir);
     }
 
     std::unique_ptr<App> app;
@@ -74,12 +74,12 @@ TEST_P(MaximoDoSliderNaAcao, RotuloPromptEListaTemOMesmoNumero) {
     ASSERT_TRUE(teste_ui::esperarAte([&] { return !app->controle().ocupado(); }, 60000));
     EXPECT_EQ(app->janela()->findChild<Folha*>("alertaFalha"), nullptr);
     if (!caso.aplicavel) {
-        EXPECT_FALSE(sistema_sim::ultimoPrompt().has_value());
+        EXPECT_FALSE(mac_simulado::sistema::ultimoPrompt().has_value());
         EXPECT_FALSE(fs::exists(caminhos::local(Servico::plist)));
         return;
     }
-    EXPECT_EQ(sistema_sim::ultimoPrompt(), L("O Aerolume quer manter a ventoinha em no mínimo %@ RPM.",
-                                             rpmTexto(static_cast<double>(caso.mostrado))));
+    EXPECT_EQ(mac_simulado::sistema::ultimoPrompt(), L("O Aerolume quer manter a ventoinha em no mínimo %@ RPM.",
+                                                       rpmTexto(static_cast<double>(caso.mostrado))));
     EXPECT_EQ(lerArquivo(caminhos::local(Servico::plist)), Servico::plistXML(caso.mostrado));
     EXPECT_EQ(app->vistas().sliderValor()->text(), rotulo);
 }

@@ -262,7 +262,7 @@ TEST_F(Servicos, CancelarAConfirmacaoDeDesativarNaoMudaNada) {
 
 // Through the simulated Mac: the administrator answers, the removal script runs as root.
 TEST_F(Servicos, DesativarConfirmadoRemoveOServico) {
-    sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::permitir);
+    mac_simulado::sistema::definirRespostaAutenticacao(mac_simulado::sistema::Autenticacao::permitir);
     instalarAtual(2500);
     abrir();
     app->vistas().bDesativar()->click();
@@ -285,7 +285,7 @@ TEST_F(Servicos, DesativarConfirmadoRemoveOServico) {
 // Below a maximum of 4000 the marks fall between whole numbers: the label shows the whole
 // number that Apply installs.
 TEST_F(Servicos, AplicarComMarcaFracionariaInstalaOValorTruncado) {
-    sistema_sim::definirRespostaAutenticacao(sistema_sim::Autenticacao::permitir);
+    mac_simulado::sistema::definirRespostaAutenticacao(mac_simulado::sistema::Autenticacao::permitir);
     comProgramaNoBundle();
     abrir();
     app->mostrar(FanReading(2150, 1200, 3650, 50.0));

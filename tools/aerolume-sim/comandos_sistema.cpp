@@ -39,7 +39,7 @@ void mostrarArquivo(const fs::path& local, const std::string& caminhoMac) {
     const char* tipo = fs::is_symlink(fs::symlink_status(local, erro)) ? "l"
                        : fs::is_directory(local, erro)                 ? "d"
                                                                        : "-";
-    std::cout << tipo << ' ' << modo(local) << ' ' << sistema_sim::donoDoArquivo(local).value_or("?") << ' '
+    std::cout << tipo << ' ' << modo(local) << ' ' << mac_simulado::sistema::donoDoArquivo(local).value_or("?") << ' '
               << caminhoMac << '\n';
 }
 
@@ -64,9 +64,10 @@ int listar(const Argumentos& args) {
 Comando autenticacao() {
     return {"auth", "ask|allow|cancel|deny", "how the administrator dialog answers (ask: the app's dialog, else allow)",
             [](const Argumentos& args) {
-                auto resposta = args.size() == 1 ? sistema_sim::autenticacaoDeNome(args[0]) : std::nullopt;
+                auto resposta = args.size() == 1 ? mac_simulado::sistema::autenticacaoDeNome(args[0]) : std::nullopt;
                 if (!resposta) return erro("usage: auth ask|allow|cancel|deny");
-                return sistema_sim::definirRespostaAutenticacao(*resposta) ? 0 : erro("cannot save the answer");
+                return mac_simulado::sistema::definirRespostaAutenticacao(*resposta) ? 0
+                                                                                     : erro("cannot save the answer");
             }};
 }
 
@@ -74,19 +75,21 @@ Comando tela() {
     return {"display", "attach|detach", "attach or detach an external display", [](const Argumentos& args) {
                 if (args.size() != 1 || (args[0] != "attach" && args[0] != "detach"))
                     return erro("usage: display attach|detach");
-                return sistema_sim::definirTelaExterna(args[0] == "attach") ? 0 : erro("cannot save the display state");
+                return mac_simulado::sistema::definirTelaExterna(args[0] == "attach")
+                           ? 0
+                           : erro("cannot save the display state");
             }};
 }
 
 Comando ferramentaDoScript() {
     std::string nomes;
-    for (const auto& nome : sistema_sim::ferramentasDoScript()) nomes += (nomes.empty() ? "" : "|") + nome;
+    for (const auto& nome : mac_simulado::sistema::ferramentasDoScript()) nomes += (nomes.empty() ? "" : "|") + nome;
     return {"tool", "fail|heal NAME", "make a script tool (" + nomes + ") fail, or work again",
             [nomes](const Argumentos& args) {
                 if (args.size() != 2 || (args[0] != "fail" && args[0] != "heal") ||
-                    !sistema_sim::ehFerramentaDoScript(args[1]))
+                    !mac_simulado::sistema::ehFerramentaDoScript(args[1]))
                     return erro("usage: tool fail|heal " + nomes);
-                return sistema_sim::definirFalhaDeFerramenta(args[1], args[0] == "fail")
+                return mac_simulado::sistema::definirFalhaDeFerramenta(args[1], args[0] == "fail")
                            ? 0
                            : erro("cannot save the tool state");
             }};
@@ -96,7 +99,7 @@ Comando iniciar() {
     return {"boot", "", "system start: launchd starts afresh and loads /Library/LaunchDaemons",
             [](const Argumentos& args) {
                 if (!args.empty()) return erro("boot takes no arguments");
-                auto falhas = launchd::iniciarSistema();
+                auto falhas = mac_simulado::launchd::iniciarSistema();
                 for (const auto& falha : falhas) std::cerr << "aerolume-sim: " << falha << '\n';
                 return falhas.empty() ? 0 : 1;
             }};
@@ -105,15 +108,15 @@ Comando iniciar() {
 Comando desligar() {
     return {"shutdown", "", "stop launchd and its jobs", [](const Argumentos& args) {
                 if (!args.empty()) return erro("shutdown takes no arguments");
-                return launchd::encerrar() ? 0 : erro("launchd did not stop");
+                return mac_simulado::launchd::encerrar() ? 0 : erro("launchd did not stop");
             }};
 }
 
 Comando executarJa() {
     return {"kick", "LABEL", "run a loaded job now and wait for it", [](const Argumentos& args) {
                 if (args.size() != 1) return erro("usage: kick LABEL");
-                if (!launchd::ativo()) return erro("launchd is not running (see boot)");
-                auto falha = launchd::executarAgora(args[0]);
+                if (!mac_simulado::launchd::ativo()) return erro("launchd is not running (see boot)");
+                auto falha = mac_simulado::launchd::executarAgora(args[0]);
                 return falha ? erro(*falha) : 0;
             }};
 }
@@ -131,12 +134,12 @@ std::vector<Comando> comandosSistema() {
 }
 
 void imprimirStatusSistema() {
-    auto trabalhos = launchd::trabalhos();
+    auto trabalhos = mac_simulado::launchd::trabalhos();
     if (!trabalhos) {
         std::cout << "launchd: not running\n";
     } else {
-        std::cout << "launchd: running (pid " << launchd::processo().value_or(0) << "), " << trabalhos->size()
-                  << " job(s) loaded\n";
+        std::cout << "launchd: running (pid " << mac_simulado::launchd::processo().value_or(0) << "), "
+                  << trabalhos->size() << " job(s) loaded\n";
         for (const auto& t : *trabalhos) {
             std::cout << "  " << t.rotulo << "  (" << t.plist << ")\n    program: " << t.programa << "\n    args:";
             for (const auto& argumento : t.argumentos) std::cout << " \"" << argumento << '"';
@@ -149,32 +152,34 @@ void imprimirStatusSistema() {
             std::cout << '\n';
             if (!t.naoIniciou.empty()) std::cout << "    not started: " << t.naoIniciou << '\n';
         }
-        for (const auto& recusada : launchd::recusadas().value_or(std::vector<launchd::ListaRecusada>{}))
+        for (const auto& recusada :
+             mac_simulado::launchd::recusadas().value_or(std::vector<mac_simulado::launchd::ListaRecusada>{}))
             std::cout << "  not loaded: " << recusada.plist << " (" << recusada.motivo << ")\n";
     }
-    std::cout << "authentication: " << sistema_sim::nomeDaAutenticacao(sistema_sim::respostaAutenticacao()) << '\n';
-    std::cout << "external display: " << (sistema_sim::telaExterna() ? "attached" : "none") << '\n';
-    auto sono = sistema_sim::pedidosDeSono();
+    std::cout << "authentication: "
+              << mac_simulado::sistema::nomeDaAutenticacao(mac_simulado::sistema::respostaAutenticacao()) << '\n';
+    std::cout << "external display: " << (mac_simulado::sistema::telaExterna() ? "attached" : "none") << '\n';
+    auto sono = mac_simulado::sistema::pedidosDeSono();
     std::cout << "sleep requests: " << sono.size();
     if (!sono.empty()) std::cout << ", last at " << segundos(sono.back()) << " s";
     std::cout << '\n';
-    auto prompt = sistema_sim::ultimoPrompt();
+    auto prompt = mac_simulado::sistema::ultimoPrompt();
     std::cout << "last prompt: " << (prompt ? "\"" + *prompt + "\"" : "none") << '\n';
     std::string falhando;
-    for (const auto& nome : sistema_sim::ferramentasDoScript())
-        if (sistema_sim::ferramentaFalhando(nome)) falhando += " " + nome;
+    for (const auto& nome : mac_simulado::sistema::ferramentasDoScript())
+        if (mac_simulado::sistema::ferramentaFalhando(nome)) falhando += " " + nome;
     std::cout << "failing tools:" << (falhando.empty() ? " none" : falhando) << '\n';
 }
 
 void resetSistema() {
-    launchd::encerrar();
+    mac_simulado::launchd::encerrar();
     std::error_code erro;
-    for (const auto& entrada : fs::directory_iterator(simulador::raiz(), erro)) fs::remove_all(entrada.path(), erro);
-    sistema_sim::limparEstado();
+    for (const auto& entrada : fs::directory_iterator(mac_simulado::raiz(), erro)) fs::remove_all(entrada.path(), erro);
+    mac_simulado::sistema::limparEstado();
 }
 
 void relogioAvancou() {
-    if (launchd::ativo()) launchd::executarVencidos();
+    if (mac_simulado::launchd::ativo()) mac_simulado::launchd::executarVencidos();
 }
 
 }  // namespace ferramenta

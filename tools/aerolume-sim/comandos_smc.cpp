@@ -13,7 +13,7 @@
 
 namespace ferramenta {
 
-namespace sim = simulador::smc;
+namespace sim = mac_simulado::smc;
 
 namespace {
 

@@ -22,7 +22,7 @@ std::vector<Comando> todos() {
         {"status", "", "show the simulated Mac: SMC, fan, lid, displays, loaded jobs",
          [](const Argumentos& args) {
              if (!args.empty()) return erro("status takes no arguments");
-             std::cout << "simulated Mac: " << simulador::diretorio().string() << '\n';
+             std::cout << "simulated Mac: " << mac_simulado::diretorio().string() << '\n';
              imprimirStatusSmc();
              imprimirStatusSistema();
              return 0;
@@ -46,7 +46,7 @@ std::vector<Comando> todos() {
                  segundos = -1;
              }
              if (!(segundos > 0 && segundos <= 86400)) return erro("usage: advance SECONDS (0 < SECONDS <= 86400)");
-             simulador::avancarRelogio(segundos);
+             mac_simulado::avancarRelogio(segundos);
              relogioAvancou();
              return 0;
          }},
@@ -58,7 +58,7 @@ std::vector<Comando> todos() {
 void ajuda(const std::vector<Comando>& comandos) {
     std::cout << "usage: aerolume-sim COMMAND [ARGS]\n\n"
                  "Inspects and changes the simulated Mac in AEROLUME_SIM_DIR (now "
-              << simulador::diretorio().string() << ").\n\ncommands:\n";
+              << mac_simulado::diretorio().string() << ").\n\ncommands:\n";
     for (const auto& c : comandos) {
         std::string linha = "  " + c.nome + (c.uso.empty() ? "" : " " + c.uso);
         if (linha.size() < 34)
@@ -85,12 +85,12 @@ int main(int argc, char** argv) {
     for (const auto& c : comandos) {
         if (c.nome != nome) continue;
         // Only a reset makes a simulated Mac that is not there.
-        if (nome == "reset" && !simulador::criarDiretorio())
-            return erro("cannot create the simulated Mac's folder " + simulador::diretorio().string());
-        if (!simulador::diretorioExiste())
-            return erro("there is no simulated Mac at " + simulador::diretorio().string() +
+        if (nome == "reset" && !mac_simulado::criarDiretorio())
+            return erro("cannot create the simulated Mac's folder " + mac_simulado::diretorio().string());
+        if (!mac_simulado::diretorioExiste())
+            return erro("there is no simulated Mac at " + mac_simulado::diretorio().string() +
                         " (aerolume-sim reset makes a fresh one)");
-        if (auto problema = simulador::smc::erroDoEstado()) return erro("the simulated SMC: " + *problema);
+        if (auto problema = mac_simulado::smc::erroDoEstado()) return erro("the simulated SMC: " + *problema);
         return c.executar(args);
     }
     return erro("unknown command '" + nome + "' (see aerolume-sim --help)");

@@ -6,7 +6,7 @@ namespace caminhos {
 
 std::filesystem::path local(std::string_view caminhoMac) {
     std::filesystem::path mac(caminhoMac);
-    return simulador::raiz() / mac.relative_path();
+    return mac_simulado::raiz() / mac.relative_path();
 }
 
 }  // namespace caminhos

@@ -12,7 +12,7 @@
 
 #include "platform/sim/base/simulador.h"
 
-namespace simulador {
+namespace mac_simulado {
 
 namespace {
 
@@ -64,4 +64,4 @@ void avancarRelogio(double segundos) {
     if (auto* d = deslocamento()) d->fetch_add(std::int64_t(segundos * 1e9));
 }
 
-}  // namespace simulador
+}  // namespace mac_simulado

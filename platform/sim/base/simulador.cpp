@@ -12,7 +12,7 @@
 
 namespace fs = std::filesystem;
 
-namespace simulador {
+namespace mac_simulado {
 
 namespace {
 
@@ -89,4 +89,4 @@ bool ehRootSimulado() {
     return marca && *marca && marca == marcaRoot();
 }
 
-}  // namespace simulador
+}  // namespace mac_simulado

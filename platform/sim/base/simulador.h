@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-namespace simulador {
+namespace mac_simulado {
 
 // AEROLUME_SIM_DIR, or a per-user default. The default is created on first use; a folder
 // named in AEROLUME_SIM_DIR only by criarDiretorio (aerolume-sim reset), so that a simulated
@@ -23,9 +23,9 @@ inline constexpr const char* variavelRoot = "AEROLUME_SIM_ROOT";
 bool ehRootSimulado();
 std::string marcaRoot();
 
-}  // namespace simulador
+}  // namespace mac_simulado
 
-namespace simulador {
+namespace mac_simulado {
 
 // The simulated Mac's clock, in seconds: the host's monotonic clock plus an offset that
 // tests and `aerolume-sim advance` move forward instead of sleeping through real time.
@@ -33,4 +33,4 @@ namespace simulador {
 double relogio();
 void avancarRelogio(double segundos);
 
-}  // namespace simulador
+}  // namespace mac_simulado

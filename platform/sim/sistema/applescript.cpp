@@ -5,11 +5,35 @@
 #include <mutex>
 
 #include "platform/idiomas.h"
+#include "platform/sim/sistema/autenticacao.h"
 #include "platform/sim/sistema/estado.h"
 #include "platform/sim/sistema/execucao.h"
 #include "platform/sim/sistema/fonte_applescript.h"
 
+namespace mac_simulado::applescript {
+
+namespace {
+
+std::mutex travaDialogo;
+std::function<RespostaAutenticacao(const std::string&)> dialogoInstalado;
+
+std::function<RespostaAutenticacao(const std::string&)> dialogoAutenticacao() {
+    std::lock_guard bloqueio(travaDialogo);
+    return dialogoInstalado;
+}
+
+}  // namespace
+
+void definirDialogoAutenticacao(std::function<RespostaAutenticacao(const std::string& prompt)> dialogo) {
+    std::lock_guard bloqueio(travaDialogo);
+    dialogoInstalado = std::move(dialogo);
+}
+
+}  // namespace mac_simulado::applescript
+
 namespace applescript {
+
+using mac_simulado::applescript::RespostaAutenticacao;
 
 namespace {
 
@@ -17,9 +41,6 @@ namespace {
 constexpr long long numeroCancelado = -128;
 constexpr long long numeroAutenticacaoNegada = -60005;
 constexpr long long numeroNaoExecutou = -10000;
-
-std::mutex travaDialogo;
-std::function<RespostaAutenticacao(const std::string&)> dialogoInstalado;
 
 // The Mac words its refusal in the application's language; English is its own.
 std::string recusaDaAutenticacao() {
@@ -33,17 +54,13 @@ InfoErro erro(long long numero, std::string mensagem) {
 }
 
 RespostaAutenticacao autenticar(const std::string& prompt) {
-    switch (sistema_sim::respostaAutenticacao()) {
-        case sistema_sim::Autenticacao::permitir: return RespostaAutenticacao::permitir;
-        case sistema_sim::Autenticacao::cancelar: return RespostaAutenticacao::cancelar;
-        case sistema_sim::Autenticacao::negar: return RespostaAutenticacao::negar;
-        case sistema_sim::Autenticacao::perguntar: break;
+    switch (mac_simulado::sistema::respostaAutenticacao()) {
+        case mac_simulado::sistema::Autenticacao::permitir: return RespostaAutenticacao::permitir;
+        case mac_simulado::sistema::Autenticacao::cancelar: return RespostaAutenticacao::cancelar;
+        case mac_simulado::sistema::Autenticacao::negar: return RespostaAutenticacao::negar;
+        case mac_simulado::sistema::Autenticacao::perguntar: break;
     }
-    std::function<RespostaAutenticacao(const std::string&)> dialogo;
-    {
-        std::lock_guard bloqueio(travaDialogo);
-        dialogo = dialogoInstalado;
-    }
+    const auto dialogo = mac_simulado::applescript::dialogoAutenticacao();
     // Called on the thread that runs the script; the interface moves to its own thread itself.
     return dialogo ? dialogo(prompt) : RespostaAutenticacao::permitir;
 }
@@ -53,21 +70,21 @@ public:
     explicit ScriptSimulado(std::string fonte) : fonte_(std::move(fonte)) {}
 
     std::optional<InfoErro> executar() override {
-        auto lido = sim::lerFonte(fonte_);
-        if (auto* sintaxe = std::get_if<sim::ErroDeSintaxe>(&lido))
-            return erro(sim::numeroErroDeSintaxe, sintaxe->mensagem);
-        const auto& comando = std::get<sim::ComandoShell>(lido);
+        auto lido = mac_simulado::applescript::lerFonte(fonte_);
+        if (auto* sintaxe = std::get_if<mac_simulado::applescript::ErroDeSintaxe>(&lido))
+            return erro(mac_simulado::applescript::numeroErroDeSintaxe, sintaxe->mensagem);
+        const auto& comando = std::get<mac_simulado::applescript::ComandoShell>(lido);
 
-        sistema_sim::registrarPrompt(comando.prompt);
+        mac_simulado::sistema::registrarPrompt(comando.prompt);
         switch (autenticar(comando.prompt)) {
             case RespostaAutenticacao::cancelar: return erro(numeroCancelado, "User canceled.");
             case RespostaAutenticacao::negar: return erro(numeroAutenticacaoNegada, recusaDaAutenticacao());
             case RespostaAutenticacao::permitir: break;
         }
 
-        auto execucao = sistema_sim::executarComoRoot(comando.script);
+        auto execucao = mac_simulado::sistema::executarComoRoot(comando.script);
         if (auto* motivo = std::get_if<std::string>(&execucao)) return erro(numeroNaoExecutou, *motivo);
-        auto& resultado = std::get<sistema_sim::ResultadoScript>(execucao);
+        auto& resultado = std::get<mac_simulado::sistema::ResultadoScript>(execucao);
         if (resultado.status == 0) return std::nullopt;
         std::string mensagem = std::move(resultado.erro);
         if (!mensagem.empty() && mensagem.back() == '\n') mensagem.pop_back();
@@ -82,10 +99,5 @@ private:
 }  // namespace
 
 std::unique_ptr<Script> criar(const std::string& fonte) { return std::make_unique<ScriptSimulado>(fonte); }
-
-void definirDialogoAutenticacao(std::function<RespostaAutenticacao(const std::string& prompt)> dialogo) {
-    std::lock_guard bloqueio(travaDialogo);
-    dialogoInstalado = std::move(dialogo);
-}
 
 }  // namespace applescript

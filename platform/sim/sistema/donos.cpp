@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
-namespace sistema_sim {
+namespace mac_simulado::sistema {
 
 namespace {
 
@@ -41,4 +41,4 @@ std::optional<std::string> donoDoArquivo(const std::filesystem::path& caminho) {
     return nomeDoUsuario(info.st_uid) + ":" + nomeDoGrupo(info.st_gid);
 }
 
-}  // namespace sistema_sim
+}  // namespace mac_simulado::sistema

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace sistema_sim {
+namespace mac_simulado::sistema {
 
 // "owner:group" as chown last set it; none when chown never touched this file.
 std::optional<std::string> donoRegistrado(const std::filesystem::path& caminho);
@@ -17,4 +17,4 @@ bool registrarDono(const std::filesystem::path& caminho, const std::string& dono
 // file does not exist.
 std::optional<std::string> donoDoArquivo(const std::filesystem::path& caminho);
 
-}  // namespace sistema_sim
+}  // namespace mac_simulado::sistema

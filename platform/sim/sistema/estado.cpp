@@ -11,14 +11,14 @@
 
 #include "platform/sim/base/simulador.h"
 
-namespace sistema_sim {
+namespace mac_simulado::sistema {
 
 namespace {
 
 // Plain POSIX calls keep the service program, which reads the display state and records
 // its sleep requests through here, small and quick to start.
 std::string pastaDoEstado() {
-    std::string pasta = (simulador::diretorio() / "sistema").string();
+    std::string pasta = (mac_simulado::diretorio() / "sistema").string();
     ::mkdir(pasta.c_str(), 0700);
     return pasta;
 }
@@ -118,7 +118,7 @@ bool registrarSono() {
     int fd = ::open(arquivo("sono").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     char linha[64];
-    int tamanho = std::snprintf(linha, sizeof linha, "%.3f\n", simulador::relogio());
+    int tamanho = std::snprintf(linha, sizeof linha, "%.3f\n", mac_simulado::relogio());
     // One write per request: O_APPEND keeps concurrent requests on lines of their own.
     bool ok = tamanho > 0 && escreverTudo(fd, std::string_view(linha, std::size_t(tamanho)));
     return (::close(fd) == 0) && ok;
@@ -169,4 +169,4 @@ void limparEstado() {
     for (const auto& nome : ferramentasDoScript()) definirFalhaDeFerramenta(nome, false);
 }
 
-}  // namespace sistema_sim
+}  // namespace mac_simulado::sistema

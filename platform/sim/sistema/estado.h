@@ -1,7 +1,7 @@
 // The system side of the simulated Mac as settings shared by every process: the answer
 // the authentication dialog gives, external displays, sleep requests, the last prompt
 // shown and the script tools told to fail. Each lives in a small file under
-// simulador::diretorio()/sistema, so that the tool, the application, the service program
+// mac_simulado::diretorio()/sistema, so that the tool, the application, the service program
 // and tests see the same machine.
 #pragma once
 
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sistema_sim {
+namespace mac_simulado::sistema {
 
 enum class Autenticacao { perguntar, permitir, cancelar, negar };
 
@@ -39,4 +39,4 @@ bool definirFalhaDeFerramenta(std::string_view nome, bool falhar);
 // requests, no prompt shown, every tool working.
 void limparEstado();
 
-}  // namespace sistema_sim
+}  // namespace mac_simulado::sistema

@@ -22,7 +22,7 @@
 
 namespace fs = std::filesystem;
 
-namespace sistema_sim {
+namespace mac_simulado::sistema {
 
 namespace {
 
@@ -53,7 +53,7 @@ std::vector<std::string> ambiente(const std::string& diretorio) {
         "USER=root",
         "LOGNAME=root",
         "SHELL=/bin/sh",
-        std::string(simulador::variavelRoot) + "=" + simulador::marcaRoot(),
+        std::string(mac_simulado::variavelRoot) + "=" + mac_simulado::marcaRoot(),
         "AEROLUME_SIM_DIR=" + diretorio,
     };
     for (const char* nome : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
@@ -123,10 +123,10 @@ void fecharTodos(std::initializer_list<int> descritores) {
 std::variant<ResultadoScript, std::string> executarComoRoot(const std::string& script) {
     const std::string naoRodou = "The script was not run: ";
     std::error_code falhou;
-    const std::string diretorio = fs::absolute(simulador::diretorio(), falhou).string();
+    const std::string diretorio = fs::absolute(mac_simulado::diretorio(), falhou).string();
     if (auto motivo = pastaInvalida(diretorio)) return naoRodou + *motivo;
     // launchd runs apart from every script run, so that nothing long-lived starts inside one.
-    launchd::garantir();
+    mac_simulado::launchd::garantir();
 
     std::vector<std::string> argumentos = {ferramentas + "/vista-do-mac", diretorio};
     for (auto& ligacao : ligacoes()) argumentos.push_back(std::move(ligacao));
@@ -172,4 +172,4 @@ std::variant<ResultadoScript, std::string> executarComoRoot(const std::string& s
     return resultado;
 }
 
-}  // namespace sistema_sim
+}  // namespace mac_simulado::sistema

@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-namespace sistema_sim {
+namespace mac_simulado::sistema {
 
 struct ResultadoScript {
     int status = 0;
@@ -17,4 +17,4 @@ struct ResultadoScript {
 // The script's outcome, or why it was not run at all.
 std::variant<ResultadoScript, std::string> executarComoRoot(const std::string& script);
 
-}  // namespace sistema_sim
+}  // namespace mac_simulado::sistema

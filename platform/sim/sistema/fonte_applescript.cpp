@@ -1,6 +1,6 @@
 #include "platform/sim/sistema/fonte_applescript.h"
 
-namespace applescript::sim {
+namespace mac_simulado::applescript {
 
 namespace {
 
@@ -79,4 +79,4 @@ std::variant<ComandoShell, ErroDeSintaxe> lerFonte(std::string_view fonte) {
     return ComandoShell{std::move(std::get<std::string>(script)), std::move(std::get<std::string>(prompt))};
 }
 
-}  // namespace applescript::sim
+}  // namespace mac_simulado::applescript

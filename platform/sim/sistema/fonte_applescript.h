@@ -8,7 +8,7 @@
 #include <string_view>
 #include <variant>
 
-namespace applescript::sim {
+namespace mac_simulado::applescript {
 
 struct ComandoShell {
     std::string script;
@@ -23,4 +23,4 @@ struct ErroDeSintaxe {
 
 std::variant<ComandoShell, ErroDeSintaxe> lerFonte(std::string_view fonte);
 
-}  // namespace applescript::sim
+}  // namespace mac_simulado::applescript

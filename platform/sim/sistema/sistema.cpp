@@ -4,8 +4,8 @@
 
 namespace sistema {
 
-bool telaExternaConectada() { return sistema_sim::telaExterna(); }
+bool telaExternaConectada() { return mac_simulado::sistema::telaExterna(); }
 
-bool dormir() { return sistema_sim::registrarSono(); }
+bool dormir() { return mac_simulado::sistema::registrarSono(); }
 
 }  // namespace sistema

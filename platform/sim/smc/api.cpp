@@ -8,7 +8,7 @@
 #include "platform/sim/smc/valores.h"
 #include "smc/chaves.h"
 
-namespace simulador::smc {
+namespace mac_simulado::smc {
 
 using namespace interno;
 
@@ -167,4 +167,4 @@ std::uint64_t trocas() {
     return s.estado ? s.estado->trocas : 0;
 }
 
-}  // namespace simulador::smc
+}  // namespace mac_simulado::smc

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-namespace simulador::smc::interno {
+namespace mac_simulado::smc::interno {
 
 // The first line reads "cpu  user nice system idle iowait irq softirq steal ...";
 // idle and iowait are the fourth and fifth numbers.
@@ -32,4 +32,4 @@ std::optional<TemposCpu> temposCpu() {
     return tempos;
 }
 
-}  // namespace simulador::smc::interno
+}  // namespace mac_simulado::smc::interno

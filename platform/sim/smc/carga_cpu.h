@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace simulador::smc::interno {
+namespace mac_simulado::smc::interno {
 
 struct TemposCpu {
     std::uint64_t total;
@@ -14,4 +14,4 @@ struct TemposCpu {
 // The host's cumulative processor times from /proc/stat; no value where it does not exist.
 std::optional<TemposCpu> temposCpu();
 
-}  // namespace simulador::smc::interno
+}  // namespace mac_simulado::smc::interno

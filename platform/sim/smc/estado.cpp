@@ -20,7 +20,7 @@
 #include "platform/sim/smc/smc_simulado.h"
 #include "platform/sim/smc/valores.h"
 
-namespace simulador::smc::interno {
+namespace mac_simulado::smc::interno {
 
 namespace {
 
@@ -67,7 +67,7 @@ Estado* mapear() {
     static const bool acompanhaForks = ::pthread_atfork(prepararFork, depoisDoForkNoPai, depoisDoForkNoFilho) == 0;
     if (!acompanhaForks) return nullptr;
     desfazer();
-    const std::string caminho = (simulador::diretorio() / "smc").string();
+    const std::string caminho = (mac_simulado::diretorio() / "smc").string();
     auto falhar = [&](const char* passo, int codigo) -> Estado* {
         ultimoErro = std::string(passo) + " " + caminho + ": " + std::strerror(codigo);
         return nullptr;
@@ -110,7 +110,7 @@ Sessao::Sessao(bool avancarModelo) {
     // Another process may have found the state foreign and remade it since we mapped it.
     if (!valido(*e)) recriar(*e, modeloPadrao);
     estado = e;
-    if (avancarModelo) avancar(*estado, simulador::relogio());
+    if (avancarModelo) avancar(*estado, mac_simulado::relogio());
 }
 
 Sessao::~Sessao() {
@@ -190,4 +190,4 @@ std::string_view tipoDe(const ChaveArmazenada& c, char (&texto)[5]) {
     return {texto, 4};
 }
 
-}  // namespace simulador::smc::interno
+}  // namespace mac_simulado::smc::interno

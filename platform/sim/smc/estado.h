@@ -9,7 +9,7 @@
 #include <string_view>
 #include <type_traits>
 
-namespace simulador::smc::interno {
+namespace mac_simulado::smc::interno {
 
 inline constexpr std::uint32_t capacidade = 1024;
 inline constexpr std::uint32_t magica = 0x41534D43;  // "ASMC"
@@ -94,4 +94,4 @@ void atualizarContagem(Estado& e);
 
 std::string_view tipoDe(const ChaveArmazenada& c, char (&texto)[5]);
 
-}  // namespace simulador::smc::interno
+}  // namespace mac_simulado::smc::interno

@@ -7,14 +7,14 @@ file(WRITE ${SAIDA}.tmp
 "// Generated from ${ENTRADA}; do not edit.
 #include <cstddef>
 
-namespace simulador::smc::interno {
+namespace mac_simulado::smc::interno {
 
 extern const unsigned char catalogo${NOME}[] = {
     ${bytes}
 };
 extern const std::size_t tamanhoCatalogo${NOME} = sizeof catalogo${NOME};
 
-}  // namespace simulador::smc::interno
+}  // namespace mac_simulado::smc::interno
 ")
 file(COPY_FILE ${SAIDA}.tmp ${SAIDA} ONLY_IF_DIFFERENT)
 file(REMOVE ${SAIDA}.tmp)

@@ -14,13 +14,13 @@
 #include "platform/sim/smc/smc_simulado.h"
 #include "platform/sim/smc/valores.h"
 
-using namespace simulador::smc;
-using namespace simulador::smc::interno;
+using namespace mac_simulado::smc;
+using namespace mac_simulado::smc::interno;
 
 namespace {
 
-constexpr io_service_t servicoAppleSmc = 0x2a03;
-constexpr task_port_t tarefaPropria = 0x0103;
+constexpr aerolume_io_service servicoAppleSmc = 0x2a03;
+constexpr aerolume_io_task tarefaPropria = 0x0103;
 constexpr std::uint32_t metodoSmc = 2;
 constexpr std::size_t tamanhoRegistro = 80;
 
@@ -41,8 +41,8 @@ char dicionarioOutro;
 
 struct Processo {
     std::mutex trava;
-    std::array<io_connect_t, 16> conexoes{};
-    io_connect_t proximaConexao = 0x5103;
+    std::array<aerolume_io_connect, 16> conexoes{};
+    aerolume_io_connect proximaConexao = 0x5103;
     ContagemIOKit contagem;
     std::function<void(const Troca&)> observador;
 };
@@ -60,9 +60,9 @@ std::uint32_t lerU32(const std::uint8_t* r, std::size_t pos) {
 
 void escreverU32(std::uint8_t* r, std::size_t pos, std::uint32_t v) { std::memcpy(r + pos, &v, sizeof v); }
 
-bool conexaoAberta(Processo& p, io_connect_t c) {
+bool conexaoAberta(Processo& p, aerolume_io_connect c) {
     if (c == 0) return false;
-    for (io_connect_t aberta : p.conexoes)
+    for (aerolume_io_connect aberta : p.conexoes)
         if (aberta == c) return true;
     return false;
 }
@@ -94,7 +94,7 @@ void responder(Estado& e, const std::uint8_t* entrada, std::uint8_t* saida, bool
         if (falha == Falha::tamanho0) tamanho = 0;
         if (falha == Falha::tamanho33) tamanho = 33;
         escreverU32(saida, posTamanho, tamanho);
-        escreverU32(saida, posTipo, falha == Falha::tipo ? simulador::smc::codigo("hex_") : chave->tipo);
+        escreverU32(saida, posTipo, falha == Falha::tipo ? mac_simulado::smc::codigo("hex_") : chave->tipo);
         return;
     }
     if (falha == Falha::resultado) {
@@ -128,29 +128,30 @@ void esperar(double segundos) {
 
 extern "C" {
 
-CFMutableDictionaryRef IOServiceMatching(const char* name) {
+aerolume_io_matching aerolume_io_service_matching(const char* name) {
     Processo& p = processo();
     std::lock_guard bloqueio(p.trava);
     ++p.contagem.matching;
     p.contagem.ultimoNomeProcurado = name ? name : "";
     const bool ehAppleSmc = name && std::strcmp(name, "AppleSMC") == 0;
-    return reinterpret_cast<CFMutableDictionaryRef>(ehAppleSmc ? &dicionarioAppleSmc : &dicionarioOutro);
+    return reinterpret_cast<aerolume_io_matching>(ehAppleSmc ? &dicionarioAppleSmc : &dicionarioOutro);
 }
 
-io_service_t IOServiceGetMatchingService(mach_port_t mainPort, CFDictionaryRef matching) {
+aerolume_io_service aerolume_io_service_get_matching_service(aerolume_io_port mainPort, aerolume_io_matching matching) {
     {
         Processo& p = processo();
         std::lock_guard bloqueio(p.trava);
         ++p.contagem.buscas;
         p.contagem.ultimaPortaDeBusca = mainPort;
     }
-    if (matching != reinterpret_cast<CFDictionaryRef>(&dicionarioAppleSmc)) return 0;
+    if (matching != reinterpret_cast<aerolume_io_matching>(&dicionarioAppleSmc)) return 0;
     Sessao s(false);
     if (!s.estado || Disponibilidade(s.estado->disponibilidade) == Disponibilidade::semServico) return 0;
     return servicoAppleSmc;
 }
 
-kern_return_t IOServiceOpen(io_service_t service, task_port_t owningTask, uint32_t type, io_connect_t* connect) {
+aerolume_io_return aerolume_io_service_open(aerolume_io_service service, aerolume_io_task owningTask, uint32_t type,
+                                            aerolume_io_connect* connect) {
     Disponibilidade d = Disponibilidade::semServico;
     {
         Sessao s(false);
@@ -161,41 +162,42 @@ kern_return_t IOServiceOpen(io_service_t service, task_port_t owningTask, uint32
     ++p.contagem.aberturas;
     p.contagem.ultimaTarefa = owningTask;
     p.contagem.ultimoTipoDeConexao = type;
-    if (service != servicoAppleSmc || !connect || type != 0) return kIOReturnBadArgument;
-    if (d == Disponibilidade::semServico) return kIOReturnNotFound;
-    if (d == Disponibilidade::aberturaRecusada) return kIOReturnNotPrivileged;
-    for (io_connect_t& livre : p.conexoes) {
+    if (service != servicoAppleSmc || !connect || type != 0) return AEROLUME_IO_BAD_ARGUMENT;
+    if (d == Disponibilidade::semServico) return AEROLUME_IO_NOT_FOUND;
+    if (d == Disponibilidade::aberturaRecusada) return AEROLUME_IO_NOT_PRIVILEGED;
+    for (aerolume_io_connect& livre : p.conexoes) {
         if (livre != 0) continue;
         livre = p.proximaConexao;
         p.proximaConexao += 0x100;
         *connect = livre;
-        return kIOReturnSuccess;
+        return AEROLUME_IO_SUCCESS;
     }
-    return kIOReturnError;
+    return AEROLUME_IO_ERROR;
 }
 
-kern_return_t IOServiceClose(io_connect_t connect) {
+aerolume_io_return aerolume_io_service_close(aerolume_io_connect connect) {
     Processo& p = processo();
     std::lock_guard bloqueio(p.trava);
     ++p.contagem.fechamentos;
-    for (io_connect_t& aberta : p.conexoes) {
+    for (aerolume_io_connect& aberta : p.conexoes) {
         if (connect == 0 || aberta != connect) continue;
         aberta = 0;
-        return kIOReturnSuccess;
+        return AEROLUME_IO_SUCCESS;
     }
-    return kIOReturnBadArgument;
+    return AEROLUME_IO_BAD_ARGUMENT;
 }
 
-kern_return_t IOObjectRelease(io_object_t object) {
+aerolume_io_return aerolume_io_object_release(aerolume_io_object object) {
     Processo& p = processo();
     std::lock_guard bloqueio(p.trava);
     ++p.contagem.liberacoes;
     p.contagem.ultimoObjetoLiberado = object;
-    return object == servicoAppleSmc ? kIOReturnSuccess : kIOReturnBadArgument;
+    return object == servicoAppleSmc ? AEROLUME_IO_SUCCESS : AEROLUME_IO_BAD_ARGUMENT;
 }
 
-kern_return_t IOConnectCallStructMethod(io_connect_t connection, uint32_t selector, const void* inputStruct,
-                                        size_t inputStructCnt, void* outputStruct, size_t* outputStructCnt) {
+aerolume_io_return aerolume_io_connect_call_struct_method(aerolume_io_connect connection, uint32_t selector,
+                                                          const void* inputStruct, size_t inputStructCnt,
+                                                          void* outputStruct, size_t* outputStructCnt) {
     Processo& p = processo();
     Troca troca{};
     std::function<void(const Troca&)> observador;
@@ -212,26 +214,26 @@ kern_return_t IOConnectCallStructMethod(io_connect_t connection, uint32_t select
     if (inputStruct) std::memcpy(troca.entrada, inputStruct, std::min(inputStructCnt, tamanhoRegistro));
     if (outputStruct) std::memcpy(troca.saidaRecebida, outputStruct, std::min(troca.tamanhoSaida, tamanhoRegistro));
 
-    kern_return_t retorno = kIOReturnSuccess;
+    aerolume_io_return retorno = AEROLUME_IO_SUCCESS;
     double atraso = 0;
     if (!aberta) {
-        retorno = kIOReturnBadArgument;
+        retorno = AEROLUME_IO_BAD_ARGUMENT;
     } else if (selector != metodoSmc || !inputStruct || inputStructCnt != tamanhoRegistro || !outputStruct ||
                !outputStructCnt || *outputStructCnt < tamanhoRegistro) {
-        retorno = kIOReturnBadArgument;
+        retorno = AEROLUME_IO_BAD_ARGUMENT;
     } else {
         const bool escrita = static_cast<const std::uint8_t*>(inputStruct)[posComando] == escrever;
-        const bool ehRoot = escrita && simulador::ehRootSimulado();
+        const bool ehRoot = escrita && mac_simulado::ehRootSimulado();
         Sessao s;
         if (!s.estado) {
-            retorno = kIOReturnNotFound;
+            retorno = AEROLUME_IO_NOT_FOUND;
         } else {
             ++s.estado->trocas;
             const auto d = Disponibilidade(s.estado->disponibilidade);
             if (d == Disponibilidade::semServico)
-                retorno = kIOReturnNotFound;
+                retorno = AEROLUME_IO_NOT_FOUND;
             else if (d == Disponibilidade::chamadaFalha)
-                retorno = kIOReturnError;
+                retorno = AEROLUME_IO_ERROR;
             else {
                 std::uint8_t entrada[tamanhoRegistro];
                 std::memcpy(entrada, inputStruct, tamanhoRegistro);
@@ -242,18 +244,18 @@ kern_return_t IOConnectCallStructMethod(io_connect_t connection, uint32_t select
     }
     esperar(atraso);
     if (observador) {
-        if (retorno == kIOReturnSuccess) std::memcpy(troca.saida, outputStruct, tamanhoRegistro);
+        if (retorno == AEROLUME_IO_SUCCESS) std::memcpy(troca.saida, outputStruct, tamanhoRegistro);
         troca.retorno = retorno;
         observador(troca);
     }
     return retorno;
 }
 
-task_port_t mach_task_self(void) { return tarefaPropria; }
+aerolume_io_task aerolume_io_task_self(void) { return tarefaPropria; }
 
 }  // extern "C"
 
-namespace simulador::smc {
+namespace mac_simulado::smc {
 
 void observar(std::function<void(const Troca&)> observador) {
     Processo& p = processo();
@@ -273,4 +275,4 @@ void zerarContagem() {
     p.contagem = {};
 }
 
-}  // namespace simulador::smc
+}  // namespace mac_simulado::smc

@@ -11,7 +11,7 @@
 #include "platform/sim/smc/valores.h"
 #include "smc/chaves.h"
 
-namespace simulador::smc::interno {
+namespace mac_simulado::smc::interno {
 
 namespace {
 
@@ -140,4 +140,4 @@ void avancar(Estado& e, double agora) {
     }
 }
 
-}  // namespace simulador::smc::interno
+}  // namespace mac_simulado::smc::interno

@@ -4,7 +4,7 @@
 
 #include "platform/sim/smc/estado.h"
 
-namespace simulador::smc::interno {
+namespace mac_simulado::smc::interno {
 
 // Takes the moving values from the keys of a freshly built machine.
 void iniciarModelo(Estado& e);
@@ -13,4 +13,4 @@ void iniciarModelo(Estado& e);
 // Values someone set are taken over first; a frozen machine keeps every value as set.
 void avancar(Estado& e, double agora);
 
-}  // namespace simulador::smc::interno
+}  // namespace mac_simulado::smc::interno

@@ -9,7 +9,7 @@
 #include "platform/sim/smc/valores.h"
 #include "smc/chaves.h"
 
-namespace simulador::smc::interno {
+namespace mac_simulado::smc::interno {
 
 namespace {
 
@@ -113,4 +113,4 @@ const Perfil* perfilDe(std::string_view modelo) {
     return nullptr;
 }
 
-}  // namespace simulador::smc::interno
+}  // namespace mac_simulado::smc::interno

@@ -7,7 +7,7 @@
 
 #include "platform/sim/smc/estado.h"
 
-namespace simulador::smc::interno {
+namespace mac_simulado::smc::interno {
 
 struct Perfil {
     std::string_view modelo;
@@ -22,4 +22,4 @@ const Perfil* perfilDe(std::string_view modelo);
 extern const unsigned char catalogoMacBookPro13_1[];
 extern const std::size_t tamanhoCatalogoMacBookPro13_1;
 
-}  // namespace simulador::smc::interno
+}  // namespace mac_simulado::smc::interno

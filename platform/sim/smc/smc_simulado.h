@@ -18,7 +18,7 @@
 
 #include "platform/iokit.h"
 
-namespace simulador::smc {
+namespace mac_simulado::smc {
 
 inline constexpr std::string_view modeloPadrao = "MacBookPro13,1";
 
@@ -97,7 +97,7 @@ struct Troca {
     std::uint8_t entrada[80];
     std::uint8_t saidaRecebida[80];  // the output record as the caller handed it over
     std::uint8_t saida[80];          // the output record as answered
-    kern_return_t retorno;
+    aerolume_io_return retorno;
 };
 // Called after each exchange of this process, outside every lock; an empty function stops it.
 void observar(std::function<void(const Troca&)> observador);
@@ -111,12 +111,12 @@ struct ContagemIOKit {
     unsigned liberacoes = 0;
     unsigned chamadas = 0;
     std::string ultimoNomeProcurado;
-    mach_port_t ultimaPortaDeBusca = 0;
-    task_port_t ultimaTarefa = 0;
+    aerolume_io_port ultimaPortaDeBusca = 0;
+    aerolume_io_task ultimaTarefa = 0;
     std::uint32_t ultimoTipoDeConexao = 0;
-    io_object_t ultimoObjetoLiberado = 0;
+    aerolume_io_object ultimoObjetoLiberado = 0;
 };
 ContagemIOKit contagem();
 void zerarContagem();
 
-}  // namespace simulador::smc
+}  // namespace mac_simulado::smc

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace simulador::smc {
+namespace mac_simulado::smc {
 
 namespace {
 
@@ -118,4 +118,4 @@ bool codificar(std::string_view tipo, double valor, std::span<std::uint8_t> byte
     return true;
 }
 
-}  // namespace simulador::smc
+}  // namespace mac_simulado::smc

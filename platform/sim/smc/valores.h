@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace simulador::smc {
+namespace mac_simulado::smc {
 
 // Packs exactly four characters, the first in the most significant byte; 0 for any other length.
 std::uint32_t codigo(std::string_view quatroLetras);
@@ -24,4 +24,4 @@ std::optional<double> decodificar(std::string_view tipo, std::span<const std::ui
 // False when the type holds no number or `bytes` is too short for it; nothing written then.
 bool codificar(std::string_view tipo, double valor, std::span<std::uint8_t> bytes);
 
-}  // namespace simulador::smc
+}  // namespace mac_simulado::smc

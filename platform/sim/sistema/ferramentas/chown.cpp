@@ -35,7 +35,7 @@ struct Mudanca {
 };
 
 bool aplicar(const fs::path& caminho, const Mudanca& mudanca, bool calado) {
-    auto atual = sistema_sim::donoDoArquivo(caminho);
+    auto atual = mac_simulado::sistema::donoDoArquivo(caminho);
     if (!atual) {
         if (!calado) fprintf(stderr, "chown: %s: No such file or directory\n", caminho.c_str());
         return false;
@@ -46,7 +46,7 @@ bool aplicar(const fs::path& caminho, const Mudanca& mudanca, bool calado) {
     struct stat info {};
     // Extended attributes cannot be put on a symbolic link; its owner does not matter here.
     if (::lstat(caminho.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) return true;
-    if (sistema_sim::registrarDono(caminho, dono + ":" + grupo)) return true;
+    if (mac_simulado::sistema::registrarDono(caminho, dono + ":" + grupo)) return true;
     if (!calado) fprintf(stderr, "chown: %s: Operation not permitted\n", caminho.c_str());
     return false;
 }

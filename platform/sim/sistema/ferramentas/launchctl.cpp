@@ -21,9 +21,9 @@ int uso() {
     return 64;
 }
 
-int entregar(const launchd::Pedido& pedido) {
+int entregar(const mac_simulado::launchd::Pedido& pedido) {
     std::error_code erro;
-    auto resposta = launchd::pedir(fs::absolute(simulador::diretorio(), erro).string(), pedido);
+    auto resposta = mac_simulado::launchd::pedir(fs::absolute(mac_simulado::diretorio(), erro).string(), pedido);
     if (!resposta) {
         fputs("Could not connect to launchd: 5: Input/output error\n", stderr);
         return 5;

@@ -22,13 +22,13 @@ extern char** environ;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-namespace launchd {
+namespace mac_simulado::launchd {
 
 namespace {
 
 std::string diretorio() {
     std::error_code erro;
-    return fs::absolute(simulador::diretorio(), erro).string();
+    return fs::absolute(mac_simulado::diretorio(), erro).string();
 }
 
 template <typename Condicao>
@@ -82,7 +82,7 @@ std::optional<double> numeroReal(const std::string& texto) {
 
 }  // namespace
 
-std::optional<Resposta> pedir(const Pedido& pedido) { return launchd::pedir(diretorio(), pedido); }
+std::optional<Resposta> pedir(const Pedido& pedido) { return mac_simulado::launchd::pedir(diretorio(), pedido); }
 
 bool ativo() { return pedir({"ping"}).has_value(); }
 
@@ -196,4 +196,4 @@ std::vector<std::string> iniciarSistema() {
     return falhas;
 }
 
-}  // namespace launchd
+}  // namespace mac_simulado::launchd

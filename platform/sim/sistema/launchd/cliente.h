@@ -8,7 +8,7 @@
 
 #include "platform/sim/sistema/launchd/protocolo.h"
 
-namespace launchd {
+namespace mac_simulado::launchd {
 
 // A request to this simulated Mac's launchd; none when it is not running.
 std::optional<Resposta> pedir(const Pedido& pedido);
@@ -52,4 +52,4 @@ std::optional<std::string> executarAgora(const std::string& rotulo);
 // /Library/LaunchDaemons. Gives one message per list it could not load.
 std::vector<std::string> iniciarSistema();
 
-}  // namespace launchd
+}  // namespace mac_simulado::launchd

@@ -5,7 +5,7 @@
 
 namespace fs = std::filesystem;
 
-namespace launchd {
+namespace mac_simulado::launchd {
 
 namespace {
 
@@ -36,4 +36,4 @@ std::optional<std::string> caminhoQueSai(const Definicao& definicao, const fs::p
     return std::nullopt;
 }
 
-}  // namespace launchd
+}  // namespace mac_simulado::launchd

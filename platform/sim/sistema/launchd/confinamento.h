@@ -9,9 +9,9 @@
 
 #include "platform/sim/sistema/launchd/definicao.h"
 
-namespace launchd {
+namespace mac_simulado::launchd {
 
 // None when every path stays inside `raiz`; else which path leaves it.
 std::optional<std::string> caminhoQueSai(const Definicao& definicao, const std::filesystem::path& raiz);
 
-}  // namespace launchd
+}  // namespace mac_simulado::launchd

@@ -31,7 +31,7 @@
 
 namespace {
 
-using namespace launchd;
+using namespace mac_simulado::launchd;
 using namespace std::chrono_literals;
 
 constexpr double nunca = std::numeric_limits<double>::infinity();
@@ -55,7 +55,7 @@ Resposta falha(int codigo, const std::string& texto) { return {codigo, "", texto
 class Launchd {
 public:
     Launchd(std::string diretorio, std::string marcaRoot) : diretorio_(std::move(diretorio)) {
-        ambiente_ = {"PATH=/usr/bin:/bin:/usr/sbin:/sbin", std::string(simulador::variavelRoot) + "=" + marcaRoot,
+        ambiente_ = {"PATH=/usr/bin:/bin:/usr/sbin:/sbin", std::string(mac_simulado::variavelRoot) + "=" + marcaRoot,
                      "AEROLUME_SIM_DIR=" + diretorio_};
         for (const char* nome : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
             if (const char* valor = std::getenv(nome)) ambiente_.push_back(std::string(nome) + "=" + valor);
@@ -121,7 +121,7 @@ private:
         Trabalho& trabalho = trabalhos_[definicao->rotulo];
         trabalho.definicao = std::move(*definicao);
         trabalho.plist = plist;
-        const double agora = simulador::relogio();
+        const double agora = mac_simulado::relogio();
         if (trabalho.definicao.executarAoCarregar)
             iniciar(trabalho, agora);
         else
@@ -143,7 +143,7 @@ private:
             return falha(3, "Could not find service \"" + rotulo + "\" in domain for system");
         Trabalho& trabalho = posicao->second;
         esperar(trabalho);
-        iniciar(trabalho, simulador::relogio());
+        iniciar(trabalho, mac_simulado::relogio());
         esperar(trabalho);
         return {};
     }
@@ -284,7 +284,7 @@ private:
     }
 
     void executarVencidos() {
-        const double agora = simulador::relogio();
+        const double agora = mac_simulado::relogio();
         for (auto& [rotulo, trabalho] : trabalhos_)
             if (!trabalho.pid && trabalho.proxima <= agora) iniciar(trabalho, agora);
     }
@@ -307,7 +307,7 @@ private:
 int main() {
     ::signal(SIGPIPE, SIG_IGN);
     std::error_code falhou;
-    const std::string diretorio = std::filesystem::absolute(simulador::diretorio(), falhou).string();
+    const std::string diretorio = std::filesystem::absolute(mac_simulado::diretorio(), falhou).string();
     ::close_range(3, ~0u, 0);
 
     // The process that started us waits only for this first one.
@@ -333,13 +333,13 @@ int main() {
     if (nulo > 2) ::close(nulo);
     if (registro > 2) ::close(registro);
 
-    const std::string marca = simulador::marcaRoot();
+    const std::string marca = mac_simulado::marcaRoot();
     // From here on the simulated Mac is reached through a descriptor of its directory: once
     // the directory is deleted nothing here can create it again.
     int pasta = ::open(diretorio.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (pasta < 0) return 1;
     ::setenv("AEROLUME_SIM_DIR", ("/proc/self/fd/" + std::to_string(pasta)).c_str(), 1);
-    simulador::relogio();
+    mac_simulado::relogio();
 
     const std::string socket = diretorio + "/" + nomeDoSocket;
     ::unlink(socket.c_str());

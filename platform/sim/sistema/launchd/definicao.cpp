@@ -2,7 +2,7 @@
 
 #include "platform/lista_propriedades.h"
 
-namespace launchd {
+namespace mac_simulado::launchd {
 
 using lista_propriedades::texto;
 
@@ -57,4 +57,4 @@ std::optional<Definicao> lerDefinicao(std::string_view conteudo) {
     return definicao;
 }
 
-}  // namespace launchd
+}  // namespace mac_simulado::launchd

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace launchd {
+namespace mac_simulado::launchd {
 
 struct Definicao {
     std::string rotulo;
@@ -22,4 +22,4 @@ struct Definicao {
 // XML or binary property list; none when it is no dictionary with a Label and a program.
 std::optional<Definicao> lerDefinicao(std::string_view conteudo);
 
-}  // namespace launchd
+}  // namespace mac_simulado::launchd

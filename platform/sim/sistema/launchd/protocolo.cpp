@@ -11,7 +11,7 @@
 #include <map>
 #include <mutex>
 
-namespace launchd {
+namespace mac_simulado::launchd {
 
 namespace {
 
@@ -184,4 +184,4 @@ std::optional<Resposta> pedir(const std::string& diretorio, const Pedido& pedido
     return resposta;
 }
 
-}  // namespace launchd
+}  // namespace mac_simulado::launchd

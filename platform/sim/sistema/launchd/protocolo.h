@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace launchd {
+namespace mac_simulado::launchd {
 
 using Pedido = std::vector<std::string>;
 
@@ -37,4 +37,4 @@ int conectar(const std::string& diretorio);
 // One request and its answer; none when no daemon answered.
 std::optional<Resposta> pedir(const std::string& diretorio, const Pedido& pedido);
 
-}  // namespace launchd
+}  // namespace mac_simulado::launchd

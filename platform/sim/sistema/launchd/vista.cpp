@@ -1,6 +1,6 @@
 #include "platform/sim/sistema/launchd/vista.h"
 
-namespace launchd {
+namespace mac_simulado::launchd {
 
 std::vector<std::string> comandoNaVista(const Definicao& definicao, const std::string& pastaDoMac) {
     std::vector<std::string> comando = {std::string(AEROLUME_FERRAMENTAS_SIM) + "/vista-do-mac", pastaDoMac,
@@ -14,4 +14,4 @@ std::vector<std::string> comandoNaVista(const Definicao& definicao, const std::s
     return comando;
 }
 
-}  // namespace launchd
+}  // namespace mac_simulado::launchd

@@ -7,9 +7,9 @@
 
 #include "platform/sim/sistema/launchd/definicao.h"
 
-namespace launchd {
+namespace mac_simulado::launchd {
 
 // The command that runs the job as the simulated root of the simulated Mac in `pastaDoMac`.
 std::vector<std::string> comandoNaVista(const Definicao& definicao, const std::string& pastaDoMac);
 
-}  // namespace launchd
+}  // namespace mac_simulado::launchd
