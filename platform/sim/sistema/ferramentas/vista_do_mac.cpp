@@ -223,31 +223,26 @@ void largarCapacidades() {
     if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) recusar("cannot forbid new privileges");
 }
 
-}  // namespace
+// The simulated Mac's folder, held by descriptor from here on so that a folder replaced
+// meanwhile (a reset, a symbolic link) is never followed out of it, and its real path.
+struct PastaDoMac {
+    int pasta;
+    std::string caminhoReal;
+};
 
-int main(int argc, char** argv) {
-    // Started by hand, without a descriptor for the reason, it says why on standard error.
-    if (::fcntl(saidaDoMotivo, F_GETFD) < 0) ::dup2(STDERR_FILENO, saidaDoMotivo);
-    ::fcntl(saidaDoMotivo, F_SETFD, FD_CLOEXEC);
-    Pedido pedido = lerArgumentos(argc, argv);
-    // First of all: a descriptor opened before would name a mount of the machine's namespace,
-    // which this one cannot mount on or from.
-    if (::unshare(CLONE_NEWNS) != 0) recusar("cannot create a private mount namespace");
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) recusar("cannot make the mounts private");
-
-    // Everything from the simulated Mac is held by descriptor from here on, so that a folder
-    // replaced meanwhile (a reset, a symbolic link) is never followed out of it.
-    int pasta = ::open(pedido.pastaDoMac.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (pasta < 0) recusar("the simulated Mac's folder " + pedido.pastaDoMac + " is not a folder");
+PastaDoMac abrirPastaDoMac(const std::string& caminho) {
+    int pasta = ::open(caminho.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (pasta < 0) recusar("the simulated Mac's folder " + caminho + " is not a folder");
     struct statvfs sistemaDeArquivos {};
     if (::fstatvfs(pasta, &sistemaDeArquivos) != 0 || (sistemaDeArquivos.f_flag & ST_RDONLY))
-        recusar("the simulated Mac's folder " + pedido.pastaDoMac + " is read-only", 0);
+        recusar("the simulated Mac's folder " + caminho + " is read-only", 0);
     char real[4096];
     ssize_t tamanho = ::readlink(viaDescritor(pasta).c_str(), real, sizeof real - 1);
     if (tamanho <= 0 || real[0] != '/') recusar("cannot resolve the simulated Mac's folder");
-    const std::string pastaReal(real, std::size_t(tamanho));
-    int raiz = abrirPasta(pasta, "raiz", "the simulated system root");
-    int library = abrirPasta(raiz, "Library", "the simulated /Library");
+    return {pasta, std::string(real, std::size_t(tamanho))};
+}
+
+std::vector<Ferramenta> abrirFerramentas(const Pedido& pedido, int raiz) {
     std::vector<Ferramenta> ferramentas;
     for (const auto& [origem, caminhoMac] : pedido.ferramentas) {
         int fd = ::open(origem.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
@@ -258,10 +253,13 @@ int main(int argc, char** argv) {
     }
     if (pedido.programaDoMac && !abaixoDe(*pedido.programaDoMac, "/Library"))
         ferramentas.push_back({programaDaRaiz(raiz, *pedido.programaDoMac), *pedido.programaDoMac});
-    const auto montagens = montagensDaMaquina();
+    return ferramentas;
+}
 
-    // Scratch space for the overlay lives in memory, mounted on a folder of the simulated Mac
-    // that only this namespace sees covered.
+// Scratch space for the overlay lives in memory, mounted on a folder of the simulated Mac
+// that only this namespace sees covered. Leaves the working folder there, with the overlay
+// of / mounted at "vista".
+void montarSobreposicao(int pasta) {
     int ponto = abrirPasta(pasta, ".vista", "the view's mount point");
     if (::mount("tmpfs", viaDescritor(ponto).c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "mode=0700,size=1m") != 0)
         recusar("cannot mount the view's scratch space");
@@ -274,7 +272,11 @@ int main(int argc, char** argv) {
         if (::mkdir(nome, 0700) != 0) recusar("cannot prepare the view");
     if (::mount("overlay", "vista", "overlay", 0, "lowerdir=/,upperdir=superior,workdir=trabalho") != 0)
         recusar("cannot mount the view of /");
+}
 
+// Every other mount of the machine read-only, a minimal /proc and /dev, and the simulated
+// Mac's folder writable at its own path.
+void montarNaVista(const std::vector<std::string>& montagens, const PastaDoMac& mac) {
     for (const auto& montagem : montagens) {
         const std::string alvo = "vista" + montagem;
         // A mount the view cannot copy stays hidden behind the read-only layer below it.
@@ -284,9 +286,12 @@ int main(int argc, char** argv) {
     if (::mount("/proc", "vista/proc", nullptr, MS_BIND, nullptr) != 0) recusar("cannot bind /proc");
     somenteLeitura("vista/proc", MS_NODEV | MS_NOEXEC);
     montarDispositivos("vista/dev");
-    if (::mount(viaDescritor(pasta).c_str(), ("vista" + pastaReal).c_str(), nullptr, MS_BIND, nullptr) != 0)
+    if (::mount(viaDescritor(mac.pasta).c_str(), ("vista" + mac.caminhoReal).c_str(), nullptr, MS_BIND, nullptr) != 0)
         recusar("cannot bind the simulated Mac's folder");
+}
 
+// Inside the view: /Library and the tools at their Mac paths, then / read-only.
+void entrarNaVista(int library, const std::vector<Ferramenta>& ferramentas) {
     if (::chdir("vista") != 0 || ::chroot(".") != 0 || ::chdir("/") != 0) recusar("cannot enter the view");
     ligarNoMac(library, "/Library", true);
     for (const auto& ferramenta : ferramentas) ligarNoMac(ferramenta.origem, ferramenta.caminhoMac, false);
@@ -294,8 +299,32 @@ int main(int argc, char** argv) {
     for (const char* nome : {"/Library/LaunchDaemons", "/Library/Application Support", "/Library/Logs"})
         if (::mkdir(nome, 0755) != 0 && errno != EEXIST) recusar(std::string("cannot create ") + nome);
     somenteLeitura("/", MS_NODEV);
+    struct statvfs sistemaDeArquivos {};
     if (::statvfs("/Library", &sistemaDeArquivos) != 0 || (sistemaDeArquivos.f_flag & ST_RDONLY))
         recusar("the simulated /Library is read-only", 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Started by hand, without a descriptor for the reason, it says why on standard error.
+    if (::fcntl(saidaDoMotivo, F_GETFD) < 0) ::dup2(STDERR_FILENO, saidaDoMotivo);
+    ::fcntl(saidaDoMotivo, F_SETFD, FD_CLOEXEC);
+    Pedido pedido = lerArgumentos(argc, argv);
+    // First of all: a descriptor opened before would name a mount of the machine's namespace,
+    // which this one cannot mount on or from.
+    if (::unshare(CLONE_NEWNS) != 0) recusar("cannot create a private mount namespace");
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) recusar("cannot make the mounts private");
+
+    const PastaDoMac mac = abrirPastaDoMac(pedido.pastaDoMac);
+    int raiz = abrirPasta(mac.pasta, "raiz", "the simulated system root");
+    int library = abrirPasta(raiz, "Library", "the simulated /Library");
+    const std::vector<Ferramenta> ferramentas = abrirFerramentas(pedido, raiz);
+    const auto montagens = montagensDaMaquina();
+
+    montarSobreposicao(mac.pasta);
+    montarNaVista(montagens, mac);
+    entrarNaVista(library, ferramentas);
 
     largarCapacidades();
     if (pedido.log) erroPara(*pedido.log);
