@@ -73,7 +73,7 @@ void App::montarMenu() {
 void App::montarBarra() {
     emit comecou("montarBarra");
     barra_ = std::make_unique<BarraDeStatus>();
-    if (auto imagem = simbolo({"fanblades.fill", "wind"}, 13, QFont::DemiBold)) barra_->definirImagem(*imagem);
+    barra_->definirImagem([] { return simbolo({"fanblades.fill", "wind"}, 13, QFont::DemiBold); });
     barra_->definirFonte(fonteDigitos(13));
     barra_->definirTitulo(" —");
 

@@ -46,8 +46,14 @@ void BarraDeStatus::definirTitulo(const QString& titulo) {
     mostrarNaBandeja();
 }
 
-void BarraDeStatus::definirImagem(const QImage& molde) {
-    imagem_ = molde;
+const std::optional<QImage>& BarraDeStatus::imagem() const {
+    if (desenharImagem_) imagem_ = std::exchange(desenharImagem_, {})();
+    return imagem_;
+}
+
+void BarraDeStatus::definirImagem(DesenhoDaImagem desenhar) {
+    desenharImagem_ = std::move(desenhar);
+    imagem_.reset();
     mostrarNaBandeja();
 }
 
@@ -77,7 +83,8 @@ QString BarraDeStatus::dica() const {
 
 QImage BarraDeStatus::desenho() const {
     const QFontMetricsF medidas(fonte_);
-    const double larguraImagem = imagem_ ? imagem_->deviceIndependentSize().width() : 0;
+    const std::optional<QImage>& imagem = this->imagem();
+    const double larguraImagem = imagem ? imagem->deviceIndependentSize().width() : 0;
     const double larguraTitulo =
         std::max(medidas.horizontalAdvance(titulo_), medidas.horizontalAdvance(" " + qt(rpmTexto(8888))));
     const double largura = std::ceil(larguraImagem + larguraTitulo + 2);
@@ -89,9 +96,9 @@ QImage BarraDeStatus::desenho() const {
     p.setRenderHint(QPainter::Antialiasing);
     // A template image takes the colour of the menu bar's text.
     const QColor tinta = cor(CorSistema::rotulo, 1.0);
-    if (imagem_) {
-        const QSizeF tamanho = imagem_->deviceIndependentSize();
-        p.drawImage(QPointF(1, (alturaBarra - tamanho.height()) / 2), tingir(*imagem_, tinta));
+    if (imagem) {
+        const QSizeF tamanho = imagem->deviceIndependentSize();
+        p.drawImage(QPointF(1, (alturaBarra - tamanho.height()) / 2), tingir(*imagem, tinta));
     }
     p.setFont(fonte_);
     p.setPen(tinta);
@@ -108,11 +115,11 @@ void BarraDeStatus::mostrarNaBandeja() {
                         QImage::Format_ARGB32_Premultiplied);
         quadrado.fill(Qt::transparent);
         quadrado.setDevicePixelRatio(densidade);
-        if (imagem_) {
+        if (const std::optional<QImage>& imagem = this->imagem()) {
             QPainter p(&quadrado);
-            const QSizeF tamanho = imagem_->deviceIndependentSize();
+            const QSizeF tamanho = imagem->deviceIndependentSize();
             p.drawImage(QPointF((alturaBarra - tamanho.width()) / 2, (alturaBarra - tamanho.height()) / 2),
-                        tingir(*imagem_, cor(CorSistema::rotulo, 1.0)));
+                        tingir(*imagem, cor(CorSistema::rotulo, 1.0)));
         }
         bandeja_->setIcon(QIcon(QPixmap::fromImage(quadrado)));
         bandeja_->show();

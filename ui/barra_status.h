@@ -13,6 +13,7 @@
 #include <QString>
 #include <QSystemTrayIcon>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,8 +26,11 @@ public:
     const QString& titulo() const { return titulo_; }
     void definirTitulo(const QString& titulo);
 
-    const std::optional<QImage>& imagem() const { return imagem_; }
-    void definirImagem(const QImage& molde);
+    // The image is drawn the first time it is shown or asked for: with no tray to show
+    // it, never, and the launch does not pay for a symbol nobody sees.
+    using DesenhoDaImagem = std::function<std::optional<QImage>()>;
+    const std::optional<QImage>& imagem() const;
+    void definirImagem(DesenhoDaImagem desenhar);
 
     const QFont& fonte() const { return fonte_; }
     void definirFonte(const QFont& fonte);
@@ -54,7 +58,8 @@ private:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
     QString titulo_;
-    std::optional<QImage> imagem_;
+    mutable DesenhoDaImagem desenharImagem_;
+    mutable std::optional<QImage> imagem_;
     QFont fonte_;
     std::unique_ptr<QMenu> menu_;
     std::unique_ptr<QSystemTrayIcon> bandeja_;
