@@ -9,7 +9,8 @@ namespace {
 // quotes, as the earlier releases' own scripts wrote them.
 std::string limpeza() {
     std::string texto = interno::linhaParar(rotuloAntigo);
-    texto += "\n" + interno::linhaParar(rotuloMaisAntigo);
+    texto += '\n';
+    texto += interno::linhaParar(rotuloMaisAntigo);
     texto += "\n/bin/rm -rf " + aspas(plistAntigo) + " " + aspas(pastaAntiga) + " " + std::string(logAntigo);
     texto +=
         "\n/bin/rm -rf " + aspas(plistMaisAntigo) + " " + aspas(pastaMaisAntiga) + " " + std::string(logMaisAntigo);

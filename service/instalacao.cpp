@@ -14,13 +14,15 @@ namespace interno {
 // last line, the bootstrap, so its error text is what the user sees.
 std::string scriptInstalacao(std::string_view programa, std::string_view plistTemporario, std::int64_t minimo) {
     std::string script(limpezaAntigos);
-    script += "\n" + linhaParar(rotulo);
+    script += '\n';
+    script += linhaParar(rotulo);
     script += "\n/bin/mkdir -p " + aspas(pasta);
     script += "\n/bin/cp " + aspas(programa) + " " + aspas(binario);
     script += "\n/usr/sbin/chown -R root:wheel " + aspas(pasta);
     script += "\n/bin/chmod 755 " + aspas(binario);
     // The new minimum holds at once, before launchd first runs the service.
-    script += "\n" + aspas(binario) + " " + std::to_string(minimo) + " " + std::string(opcaoExato) + " >/dev/null 2>&1";
+    script += '\n';
+    script += aspas(binario) + " " + std::to_string(minimo) + " " + std::string(opcaoExato) + " >/dev/null 2>&1";
     script += "\n/bin/cp " + aspas(plistTemporario) + " " + aspas(plist);
     script += "\n/usr/sbin/chown root:wheel " + aspas(plist);
     script += "\n/bin/chmod 644 " + aspas(plist);

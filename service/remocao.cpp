@@ -10,7 +10,8 @@ namespace interno {
 // raise it again; the programs are deleted only after one of them has restored it.
 std::string scriptRemocao() {
     std::string script = linhaParar(rotulo);
-    script += "\n" + linhaParar(rotuloAntigo);
+    script += '\n';
+    script += linhaParar(rotuloAntigo);
     script += "\nfor b in " + aspas(binario) + " " + aspas(programaAntigo) + "; do [ -x \"$b\" ] && \"$b\" " +
               std::to_string(minimoFabrica) + " " + std::string(opcaoExato) + " >/dev/null 2>&1 && break; done";
     script += "\n/bin/rm -rf " + aspas(plist) + " " + aspas(pasta) + " " + aspas(log);

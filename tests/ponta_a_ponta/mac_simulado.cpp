@@ -70,9 +70,9 @@ std::map<std::string, std::string> retrato() {
     const fs::path raiz = mac_simulado::raiz();
     std::error_code erro;
     for (fs::recursive_directory_iterator it(raiz, erro), fim; !erro && it != fim; it.increment(erro)) {
-        const std::string caminhoMac = "/" + it->path().lexically_relative(raiz).string();
+        const std::string caminhoMac = (fs::path("/") / it->path().lexically_relative(raiz)).string();
         std::string descricao = std::to_string(modo(caminhoMac)) + " " + dono(caminhoMac).value_or("?");
-        if (it->is_regular_file()) descricao += " " + ler(it->path());
+        if (it->is_regular_file()) descricao.append(" ").append(ler(it->path()));
         arquivos[caminhoMac] = descricao;
     }
     return arquivos;

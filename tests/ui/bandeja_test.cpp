@@ -121,7 +121,8 @@ protected:
         const ssize_t lidos = read(tubo[0], numero, sizeof numero - 1);
         close(tubo[0]);
         if (lidos <= 0) return;
-        tela = ":" + std::string(numero, numero + std::strcspn(numero, "\n"));
+        tela = ":";
+        tela.append(numero, std::strcspn(numero, "\n"));
         setenv("DISPLAY", tela.c_str(), 1);
         // A 24-pixel panel gives every item a 22-pixel slot.
         bandeja = iniciar({"trayer", "--height", "24", "--edge", "top", "--align", "right", "--widthtype", "request",
