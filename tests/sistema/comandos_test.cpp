@@ -1,7 +1,6 @@
 // aerolume-sim's system commands as a person uses them: their effect on the simulated Mac,
 // what status and ls show, and usage errors.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -13,46 +12,31 @@
 #include "platform/sim/sistema/launchd/cliente.h"
 #include "platform/sistema.h"
 #include "service/servico_interno.h"
+#include "tests/sistema/ferramenta_sim.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Saida {
-    int status = -1;
-    std::string texto;  // standard output and standard error together
-};
-
-Saida sim(const std::string& argumentos) {
-    Saida saida;
-    FILE* tubo = ::popen(("'" AEROLUME_SIM "' " + argumentos + " 2>&1").c_str(), "r");
-    if (!tubo) return saida;
-    char bloco[4096];
-    for (std::size_t n; (n = std::fread(bloco, 1, sizeof bloco, tubo)) > 0;) saida.texto.append(bloco, n);
-    int estado = ::pclose(tubo);
-    saida.status = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
-    return saida;
-}
-
 bool contem(const std::string& texto, const std::string& trecho) { return texto.find(trecho) != std::string::npos; }
 
 TEST(Comandos, MudamOMacSimulado) {
-    EXPECT_EQ(sim("auth deny").status, 0);
+    EXPECT_EQ(teste::rodarSim("auth deny").status, 0);
     EXPECT_EQ(mac_simulado::sistema::respostaAutenticacao(), mac_simulado::sistema::Autenticacao::negar);
-    EXPECT_EQ(sim("display attach").status, 0);
+    EXPECT_EQ(teste::rodarSim("display attach").status, 0);
     EXPECT_TRUE(sistema::telaExternaConectada());
-    EXPECT_EQ(sim("display detach").status, 0);
+    EXPECT_EQ(teste::rodarSim("display detach").status, 0);
     EXPECT_FALSE(sistema::telaExternaConectada());
-    EXPECT_EQ(sim("tool fail chown").status, 0);
+    EXPECT_EQ(teste::rodarSim("tool fail chown").status, 0);
     EXPECT_TRUE(mac_simulado::sistema::ferramentaFalhando("chown"));
-    EXPECT_EQ(sim("tool heal chown").status, 0);
+    EXPECT_EQ(teste::rodarSim("tool heal chown").status, 0);
     EXPECT_FALSE(mac_simulado::sistema::ferramentaFalhando("chown"));
 }
 
 TEST(Comandos, UsoErradoDaStatus2ENaoMudaNada) {
     for (const char* errado : {"auth", "auth maybe", "display on", "tool fail sh", "tool break cp", "kick", "boot now",
                                "ls", "ls Library", "shutdown x"}) {
-        auto saida = sim(errado);
+        auto saida = teste::rodarSim(errado);
         EXPECT_EQ(saida.status, 2) << errado;
         EXPECT_TRUE(contem(saida.texto, "aerolume-sim: ")) << errado << ": " << saida.texto;
     }
@@ -70,18 +54,18 @@ TEST(Comandos, LsMostraDonoEModo) {
                                        "p"))
                     ->executar();
     ASSERT_FALSE(info.has_value());
-    auto saida = sim("ls '/Library/Application Support/A b'");
+    auto saida = teste::rodarSim("ls '/Library/Application Support/A b'");
     EXPECT_EQ(saida.status, 0);
     EXPECT_EQ(saida.texto,
               "d 755 root:wheel /Library/Application Support/A b\n"
               "- 750 root:wheel /Library/Application Support/A b/p\n");
-    saida = sim("ls /Library/nada");
+    saida = teste::rodarSim("ls /Library/nada");
     EXPECT_NE(saida.status, 0);
     EXPECT_TRUE(contem(saida.texto, "No such file or directory"));
 }
 
 TEST(Comandos, StatusMostraOLadoDoSistema) {
-    auto saida = sim("status");
+    auto saida = teste::rodarSim("status");
     EXPECT_EQ(saida.status, 0);
     EXPECT_TRUE(contem(saida.texto, "launchd: not running")) << saida.texto;
     EXPECT_TRUE(contem(saida.texto, "last prompt: none")) << saida.texto;
@@ -98,10 +82,10 @@ TEST(Comandos, StatusMostraOLadoDoSistema) {
         "<array><string>/Library/p</string><string>7</string></array><key>RunAtLoad</key><true/></dict></plist>",
         lista);
     std::fclose(lista);
-    EXPECT_EQ(sim("boot").status, 0);
-    EXPECT_EQ(sim("kick com.teste.t").status, 0);
+    EXPECT_EQ(teste::rodarSim("boot").status, 0);
+    EXPECT_EQ(teste::rodarSim("kick com.teste.t").status, 0);
 
-    saida = sim("status");
+    saida = teste::rodarSim("status");
     EXPECT_TRUE(contem(saida.texto, "job(s) loaded")) << saida.texto;
     EXPECT_TRUE(contem(saida.texto, "com.teste.t  (/Library/LaunchDaemons/t.plist)")) << saida.texto;
     EXPECT_TRUE(contem(saida.texto, "args: \"/Library/p\" \"7\"")) << saida.texto;
@@ -117,7 +101,7 @@ TEST(Comandos, ResetDeixaUmMacNovo) {
     applescript::criar(Servico::interno::fonteAppleScript("/bin/mkdir -p /Library/Velha", "p"))->executar();
     ASSERT_TRUE(mac_simulado::launchd::ativo());
     mac_simulado::sistema::definirRespostaAutenticacao(mac_simulado::sistema::Autenticacao::cancelar);
-    EXPECT_EQ(sim("reset").status, 0);
+    EXPECT_EQ(teste::rodarSim("reset").status, 0);
     EXPECT_FALSE(mac_simulado::launchd::ativo());
     EXPECT_TRUE(fs::is_empty(mac_simulado::raiz()));
     EXPECT_EQ(mac_simulado::sistema::respostaAutenticacao(), mac_simulado::sistema::Autenticacao::perguntar);

@@ -2,16 +2,15 @@
 // each one is skipped and named, and every other job still loads.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/caminhos.h"
 #include "platform/sim/sistema/launchd/cliente.h"
 #include "tests/apoio/lista_binaria.h"
+#include "tests/sistema/ferramenta_sim.h"
 #include "tests/sistema/script_como_root.h"
 
 namespace fs = std::filesystem;
@@ -83,30 +82,14 @@ TEST_F(LaunchdHostil, LaunchctlRecusaListaHostilSemTravar) {
     EXPECT_TRUE(mac_simulado::launchd::trabalho("com.teste.valida").has_value());
 }
 
-struct Saida {
-    int status = -1;
-    std::string texto;
-};
-
-Saida sim(const std::string& argumentos) {
-    Saida saida;
-    FILE* tubo = ::popen(("'" AEROLUME_SIM "' " + argumentos + " 2>&1").c_str(), "r");
-    if (!tubo) return saida;
-    char bloco[4096];
-    for (std::size_t n; (n = std::fread(bloco, 1, sizeof bloco, tubo)) > 0;) saida.texto.append(bloco, n);
-    int estado = ::pclose(tubo);
-    saida.status = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
-    return saida;
-}
-
 TEST_F(LaunchdHostil, BootMostraAListaHostilECarregaAValida) {
     escrever("/Library/LaunchDaemons/valida.plist", valida);
     escrever("/Library/LaunchDaemons/aninhada.plist", teste::listaAninhada(100000));
-    auto boot = sim("boot");
+    auto boot = teste::rodarSim("boot");
     EXPECT_EQ(boot.status, 1);
     EXPECT_EQ(boot.texto,
               "aerolume-sim: /Library/LaunchDaemons/aninhada.plist: Bootstrap failed: 5: Input/output error\n");
-    auto status = sim("status");
+    auto status = teste::rodarSim("status");
     EXPECT_NE(status.texto.find("com.teste.valida  (/Library/LaunchDaemons/valida.plist)"), std::string::npos)
         << status.texto;
 }
