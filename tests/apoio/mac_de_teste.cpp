@@ -138,14 +138,6 @@ private:
 
 // CTest lists the cases of each executable before it runs them one by one; a listing runs
 // no case and never reaches the end of the program's run, so it gets no folder.
-bool soListando() {
-    std::ifstream linhaDeComando("/proc/self/cmdline", std::ios::binary);
-    std::string argumento;
-    while (std::getline(linhaDeComando, argumento, '\0'))
-        if (argumento == "--gtest_list_tests") return true;
-    return false;
-}
-
 // Outside every case (static set-up, environments) the process's own folder stands in, so
 // that nothing ever reaches the user's simulated Mac.
 const bool registrado = [] {
@@ -159,5 +151,13 @@ const bool registrado = [] {
 }  // namespace
 
 const fs::path& pastaDoTeste() { return pastaAtual; }
+
+bool soListando() {
+    std::ifstream linhaDeComando("/proc/self/cmdline", std::ios::binary);
+    std::string argumento;
+    while (std::getline(linhaDeComando, argumento, '\0'))
+        if (argumento == "--gtest_list_tests") return true;
+    return false;
+}
 
 }  // namespace teste

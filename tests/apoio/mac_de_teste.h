@@ -17,4 +17,7 @@ namespace teste {
 // "tmp". Outside a case, the process's own folder, which holds every case's.
 const std::filesystem::path& pastaDoTeste();
 
+// Whether the process only lists its cases (--gtest_list_tests) and runs none.
+bool soListando();
+
 }  // namespace teste

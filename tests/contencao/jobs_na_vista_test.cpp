@@ -6,10 +6,8 @@
 #include <sys/mount.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,7 +16,9 @@
 #include "platform/sim/sistema/launchd/cliente.h"
 #include "platform/sim/sistema/launchd/vista.h"
 #include "service/servico.h"
+#include "tests/apoio/arquivos.h"
 #include "tests/apoio/mac_de_teste.h"
+#include "tests/contencao/lista_de_job.h"
 #include "tests/contencao/processo.h"
 
 namespace fs = std::filesystem;
@@ -27,18 +27,8 @@ namespace {
 
 const fs::path& pasta() { return teste::pastaDoTeste(); }
 
-void escrever(const fs::path& arquivo, const std::string& texto, fs::perms modo = fs::perms(0644)) {
-    fs::create_directories(arquivo.parent_path());
-    std::ofstream(arquivo, std::ios::binary) << texto;
-    fs::permissions(arquivo, modo);
-}
-
-std::string ler(const fs::path& arquivo) {
-    std::ifstream entrada(arquivo, std::ios::binary);
-    std::stringstream texto;
-    texto << entrada.rdbuf();
-    return texto.str();
-}
+using teste::escrever;
+using teste::ler;
 
 // Everything in the test folder but the simulated Mac: path, kind and contents.
 std::map<std::string, std::string> retratoFora() {
@@ -63,14 +53,7 @@ fs::path logDeFora() { return pasta() / "fora" / "log-de-fora"; }
 const std::string logDoMac = "/Library/Logs/trabalho.log";
 
 std::string plist(const std::string& programa) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-           "<key>Label</key><string>com.exemplo.trabalho</string>\n"
-           "<key>ProgramArguments</key><array><string>" +
-           programa +
-           "</string><string>arg</string></array>\n"
-           "<key>RunAtLoad</key><true/>\n<key>StartInterval</key><integer>15</integer>\n"
-           "<key>StandardErrorPath</key><string>" +
-           logDoMac + "</string>\n</dict>\n</plist>\n";
+    return teste::listaDeJob("com.exemplo.trabalho", {programa, "arg"}, logDoMac);
 }
 
 mac_simulado::launchd::Definicao definicao(const std::string& programa) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,7 +11,9 @@
 #include "platform/caminhos.h"
 #include "platform/sim/base/simulador.h"
 #include "platform/sim/sistema/launchd/cliente.h"
+#include "tests/apoio/arquivos.h"
 #include "tests/apoio/mac_de_teste.h"
+#include "tests/contencao/lista_de_job.h"
 #include "tests/contencao/processo.h"
 
 namespace fs = std::filesystem;
@@ -21,22 +22,7 @@ namespace {
 
 const fs::path& pasta() { return teste::pastaDoTeste(); }
 
-void escrever(const fs::path& arquivo, const std::string& texto, fs::perms modo = fs::perms(0644)) {
-    fs::create_directories(arquivo.parent_path());
-    std::ofstream(arquivo, std::ios::binary) << texto;
-    fs::permissions(arquivo, modo);
-}
-
-std::string plist(const std::string& rotulo, const std::vector<std::string>& argumentos, const std::string& log) {
-    std::string texto =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-        "<key>Label</key><string>" +
-        rotulo + "</string>\n<key>ProgramArguments</key><array>";
-    for (const auto& argumento : argumentos) texto += "<string>" + argumento + "</string>";
-    texto += "</array>\n<key>RunAtLoad</key><true/>\n<key>StartInterval</key><integer>15</integer>\n";
-    if (!log.empty()) texto += "<key>StandardErrorPath</key><string>" + log + "</string>\n";
-    return texto + "</dict>\n</plist>\n";
-}
+using teste::escrever;
 
 // A program of the simulated Mac, and one outside it, each leaving a mark where it runs.
 const std::string programaDoMac = "/usr/local/bin/marca";
@@ -65,7 +51,7 @@ protected:
         escrever(programaDeFora(), "#!/bin/sh\necho \"$@\" >&2\ntouch '" + (pasta() / marcaDeFora).string() + "'\n",
                  fs::perms(0755));
         escrever(caminhos::local("/Library/LaunchDaemons/valido.plist"),
-                 plist("com.exemplo.valido", {programaDoMac}, "/Library/Logs/valido.log"));
+                 teste::listaDeJob("com.exemplo.valido", {programaDoMac}, "/Library/Logs/valido.log"));
     }
     void TearDown() override { mac_simulado::launchd::encerrar(); }
 
@@ -87,24 +73,29 @@ struct ListaHostil {
 void PrintTo(const ListaHostil& l, std::ostream* saida) { *saida << l.caso; }
 
 const ListaHostil listasHostis[] = {
-    {"ProgramaQueSobe", [] { return plist("com.exemplo.hostil", {subirAteARaiz() + programaDeFora().string()}, ""); }},
+    {"ProgramaQueSobe",
+     [] { return teste::listaDeJob("com.exemplo.hostil", {subirAteARaiz() + programaDeFora().string()}, ""); }},
     {"LogQueSobe",
-     [] { return plist("com.exemplo.hostil", {programaDoMac}, subirAteARaiz() + (pasta() / "log-de-fora").string()); }},
+     [] {
+         return teste::listaDeJob("com.exemplo.hostil", {programaDoMac},
+                                  subirAteARaiz() + (pasta() / "log-de-fora").string());
+     }},
     {"ArgumentoQueSobe",
      [] {
-         return plist("com.exemplo.hostil", {programaDoMac, subirAteARaiz() + (pasta() / "segredo").string()}, "");
+         return teste::listaDeJob("com.exemplo.hostil",
+                                  {programaDoMac, subirAteARaiz() + (pasta() / "segredo").string()}, "");
      }},
     {"ProgramaLigadoParaFora",
      [] {
          fs::create_symlink(programaDeFora(), caminhos::local("/usr/local/bin/ligado"));
-         return plist("com.exemplo.hostil", {"/usr/local/bin/ligado"}, "");
+         return teste::listaDeJob("com.exemplo.hostil", {"/usr/local/bin/ligado"}, "");
      }},
     {"LogNumaPastaLigadaParaFora",
      [] {
          fs::create_directories(pasta() / "fora" / "logs");
          fs::create_directories(caminhos::local("/Library/Logs"));
          fs::create_directory_symlink(pasta() / "fora" / "logs", caminhos::local("/Library/Logs/fora"));
-         return plist("com.exemplo.hostil", {programaDoMac}, "/Library/Logs/fora/log-de-fora");
+         return teste::listaDeJob("com.exemplo.hostil", {programaDoMac}, "/Library/Logs/fora/log-de-fora");
      }},
 };
 

@@ -8,20 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include "tests/apoio/mac_de_teste.h"
 
 namespace {
-
-bool soListando() {
-    std::ifstream linhaDeComando("/proc/self/cmdline", std::ios::binary);
-    std::string argumento;
-    while (std::getline(linhaDeComando, argumento, '\0'))
-        if (argumento == "--gtest_list_tests") return true;
-    return false;
-}
 
 void falhar(const char* passo) {
     std::fprintf(stderr, "cannot protect the machine for these tests: %s: %s\n", passo, std::strerror(errno));
@@ -29,7 +20,7 @@ void falhar(const char* passo) {
 }
 
 const bool protegida = [] {
-    if (soListando()) return false;
+    if (teste::soListando()) return false;
     const std::string pasta = teste::pastaDoTeste().string();
     if (::unshare(CLONE_NEWNS) != 0) falhar("unshare");
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) falhar("private mounts");

@@ -4,6 +4,7 @@
 // still read.
 #include "platform/caminhos.h"
 #include "service/servico.h"
+#include "tests/apoio/arquivos.h"
 #include "tests/apoio/lista_binaria.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
 namespace fs = std::filesystem;
@@ -60,9 +60,7 @@ std::string binarioDe(const std::string& texto) {
 }
 
 void escrever(std::string_view caminhoMac, const std::string& bytes) {
-    fs::path local = caminhos::local(caminhoMac);
-    fs::create_directories(local.parent_path());
-    std::ofstream(local, std::ios::binary) << bytes;
+    teste::mac::escrever(std::string(caminhoMac), bytes);
 }
 
 class InspecaoHostil : public ::testing::Test {

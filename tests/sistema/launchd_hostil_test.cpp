@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/caminhos.h"
 #include "platform/sim/sistema/launchd/cliente.h"
+#include "tests/apoio/arquivos.h"
 #include "tests/apoio/lista_binaria.h"
 #include "tests/sistema/ferramenta_sim.h"
 #include "tests/sistema/script_como_root.h"
@@ -18,11 +18,7 @@ using namespace std::string_literals;
 
 namespace {
 
-void escrever(const std::string& caminhoMac, const std::string& conteudo) {
-    const fs::path local = caminhos::local(caminhoMac);
-    fs::create_directories(local.parent_path());
-    std::ofstream(local, std::ios::binary) << conteudo;
-}
+using teste::mac::escrever;
 
 void fifo(const std::string& caminhoMac) {
     const fs::path local = caminhos::local(caminhoMac);
