@@ -37,3 +37,5 @@ std::string rpmTexto(double rpm) {
     const std::string texto = agrupar(digitos(arredondado), Idioma::locale().separadorMilhar);
     return arredondado < 0 ? "-" + texto : texto;
 }
+
+std::string rpmTextoComUnidade(double rpm) { return rpmTexto(rpm) + " RPM"; }

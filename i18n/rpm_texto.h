@@ -5,3 +5,5 @@
 #include <string>
 
 std::string rpmTexto(double rpm);
+// The same followed by its unit, as the slider's value shows it ("2.000 RPM").
+std::string rpmTextoComUnidade(double rpm);

@@ -17,8 +17,6 @@ namespace {
 
 QString texto(const std::string& t) { return QString::fromStdString(t); }
 
-QString textoRpm(double rpm) { return texto(rpmTexto(rpm) + " RPM"); }
-
 std::int64_t truncado(double valor) { return static_cast<std::int64_t>(std::trunc(valor)); }
 
 // The detail under an installed service's status: the first that applies.
@@ -62,7 +60,7 @@ void ControleDoMinimo::mostrarServicoAtivo(std::int64_t minimo) {
 std::int64_t ControleDoMinimo::minimoEscolhido() const { return truncado(vistas_.slider()->valor()); }
 
 void ControleDoMinimo::mostrarValorDoSlider() {
-    vistas_.sliderValor()->setText(textoRpm(static_cast<double>(minimoEscolhido())));
+    vistas_.sliderValor()->setText(texto(rpmTextoComUnidade(static_cast<double>(minimoEscolhido()))));
     atualizarBotoes();
 }
 

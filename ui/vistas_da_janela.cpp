@@ -35,8 +35,6 @@ constexpr double tetoDoSlider = 4000;
 constexpr double valorInicialDoSlider = 2000;
 constexpr int marcasDoSlider = 29;
 
-std::string textoRpm(double rpm) { return rpmTexto(rpm) + " RPM"; }
-
 QWidget* linha(const char* nome, QBoxLayout* disposicao) {
     auto* vista = new QWidget;
     vista->setObjectName(nome);
@@ -99,7 +97,7 @@ VistasDaJanela::VistasDaJanela()
       statusDet_(rotulo("", 11, QFont::Normal, CorSistema::rotuloSecundario)),
       slider_(new Deslizante(valorInicialDoSlider, static_cast<double>(Servico::minimoFabrica), tetoDoSlider,
                              marcasDoSlider)),
-      sliderValor_(rotulo(textoRpm(valorInicialDoSlider), 13, QFont::DemiBold)),
+      sliderValor_(rotulo(rpmTextoComUnidade(valorInicialDoSlider), 13, QFont::DemiBold)),
       bAplicar_(new Botao(QString::fromStdString(L("Aplicar")))),
       bDesativar_(new Botao(QString::fromStdString(L("Desativar")))) {}
 
