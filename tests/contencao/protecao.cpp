@@ -3,11 +3,16 @@
 // Mac in these tests then fails there and never reaches the machine.
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "tests/apoio/mac_de_teste.h"
@@ -19,9 +24,32 @@ void falhar(const char* passo) {
     std::exit(1);
 }
 
+// Inside the namespace the test folder is a mount point, which nothing there can remove. So
+// the process splits first: the tests run in the child, and the parent waits outside the
+// namespace, removes the emptied folder once the child is gone and ends as the child did.
+void removerDeForaAoFim(const std::string& pasta) {
+    const pid_t pai = ::getpid();
+    const pid_t filho = ::fork();
+    if (filho < 0) falhar("fork");
+    if (filho == 0) {
+        // Killed with the parent (a runner's time-out), never left running on its own.
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != pai) std::_Exit(1);
+        return;
+    }
+    int estado = 0;
+    while (::waitpid(filho, &estado, 0) < 0 && errno == EINTR) {
+    }
+    if (!std::getenv("AEROLUME_MANTER_TESTE")) {
+        std::error_code erro;
+        std::filesystem::remove_all(pasta, erro);
+    }
+    std::_Exit(WIFEXITED(estado) ? WEXITSTATUS(estado) : 128 + WTERMSIG(estado));
+}
+
 const bool protegida = [] {
     if (teste::soListando()) return false;
     const std::string pasta = teste::pastaDoTeste().string();
+    removerDeForaAoFim(pasta);
     if (::unshare(CLONE_NEWNS) != 0) falhar("unshare");
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) falhar("private mounts");
     mount_attr somenteLeitura{};
