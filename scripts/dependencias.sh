@@ -9,6 +9,7 @@ pacotes=(
   libbenchmark-dev                        # benchmarks
   qt6-base-dev                            # the window, status item and menus
   libplist-dev                            # reading launchd property lists
+  libfontconfig-dev                       # loading the host's font configuration early
   xvfb xauth x11-apps imagemagick         # a virtual display and screenshots for the run command
   trayer x11-utils xdotool                # a real XEmbed tray, xwininfo/xprop to look into it, keys for the screenshots
   fonts-inter fonts-urw-base35            # the interface font, and one whose digits are all equally wide

@@ -19,6 +19,7 @@ App* delegado = nullptr;
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    interface::aplicativoVaiComecar();
     QApplication aplicativo(argc, argv);
     app = &aplicativo;
     QApplication::setApplicationName("Aerolume");

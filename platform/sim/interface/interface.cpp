@@ -3,12 +3,16 @@
 #include <QGuiApplication>
 
 #include "platform/sim/interface/dialogo_autenticacao.h"
+#include "platform/sim/interface/fontes_do_hospedeiro.h"
 
 namespace interface {
+
+void aplicativoVaiComecar() { mac_simulado::interface::comecarACarregarFontes(); }
 
 // Without a screen (offscreen) nobody could answer the dialog; the simulated Mac then
 // answers as `aerolume-sim auth` told it to.
 void aplicativoCriado(IconeDoAplicativo icone) {
+    mac_simulado::interface::esperarFontes();
     const QString plataforma = QGuiApplication::platformName();
     if (plataforma != "offscreen" && plataforma != "minimal")
         mac_simulado::interface::instalarDialogoAutenticacao(std::move(icone));
