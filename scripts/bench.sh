@@ -66,7 +66,7 @@ fi
 
 app=$b/Aerolume.app/Contents/MacOS/Aerolume
 echo "measuring launch to first window..." >&2
-python3 bench/lancamento/lancamento.py "$b/bench/lancamento/aerolume_medido" "$b/bench/lancamento/janela_minima" 15 \
+python3 bench/lancamento/lancamento.py "$b/bench/lancamento/aerolume_medido" "$b/bench/lancamento/janela_minima" 31 \
   "$b/bench/lancamento/janela_com_rotulos_medida" >"$trabalho/lancamento.json"
 
 # The application left alone: 5 s to settle, then 60 s of refreshes every 2 seconds. CPU time

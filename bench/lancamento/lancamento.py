@@ -4,8 +4,11 @@
 Each run spawns the program with AEROLUME_MEDIR_LANCAMENTO=1, on a simulated Mac and a
 TMPDIR of its own; the program prints the CLOCK_MONOTONIC time at which its first window
 was exposed and painted, and quits. The launch time is that moment minus the moment just
-before the spawn. Runs of the two programs alternate so that both meet the same machine;
-one run of each comes first to warm the file cache and is not counted.
+before the spawn. Each round runs every program once, so that all meet the same machine, in
+an order drawn afresh per round: a launch is slower right after some programs than after
+others (after the window with labels, by 5–10 ms here), and a fixed order would charge
+that to whichever program always follows it. One run of each comes first to warm the file
+cache and is not counted.
 
 Usage: lancamento.py APP MINIMAL [RUNS [LABELS]]. LABELS, a plain window with a dozen labels,
 is measured in the same rounds for comparison: the minimal window draws no text, so it never
@@ -14,6 +17,7 @@ or QT_QPA_PLATFORM=offscreen). Prints one JSON object with the medians in ms.
 """
 import json
 import os
+import random
 import shutil
 import statistics
 import subprocess
@@ -59,9 +63,10 @@ def main():
     for programa in programas.values():
         lancar(programa)
     tempos = {nome: [] for nome in programas}
+    sorteio = random.Random(1)
     for _ in range(vezes):
-        for nome, programa in programas.items():
-            tempos[nome].append(lancar(programa))
+        for nome in sorteio.sample(list(programas), len(programas)):
+            tempos[nome].append(lancar(programas[nome]))
     medianas = {nome: statistics.median(t) for nome, t in tempos.items()}
     resultado = {f"{nome}_ms": round(m, 2) for nome, m in medianas.items()}
     resultado["razao"] = round(medianas["app"] / medianas["minima"], 3)
