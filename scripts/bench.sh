@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 raiz=$PWD
 
 bash scripts/dependencias.sh
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DAEROLUME_TESTS=OFF >/dev/null
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DAEROLUME_TESTS=OFF -DAEROLUME_BENCH=ON >/dev/null
 cmake --build build-bench -j "$(nproc)" >/dev/null
 b=$raiz/build-bench
 

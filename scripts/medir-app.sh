@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 duracao=${1:-60}
 
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DAEROLUME_TESTS=OFF >/dev/null
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DAEROLUME_TESTS=OFF -DAEROLUME_BENCH=ON >/dev/null
 cmake --build build-bench -j "$(nproc)" -t aerolume_app janela_com_rotulos >/dev/null
 app=$PWD/build-bench/Aerolume.app/Contents/MacOS/Aerolume
 regua=$PWD/build-bench/bench/lancamento/janela_com_rotulos

@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 minutos=${1:-30}
 
 bash scripts/dependencias.sh
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DAEROLUME_TESTS=OFF >/dev/null
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DAEROLUME_TESTS=OFF -DAEROLUME_BENCH=ON >/dev/null
 cmake --build build-bench -j "$(nproc)" --target soak_app aerolume-sim >/dev/null
 
 trabalho=$(mktemp -d)
