@@ -5,10 +5,10 @@ Each run spawns the program with AEROLUME_MEDIR_LANCAMENTO=1, on a simulated Mac
 TMPDIR of its own; the program prints the CLOCK_MONOTONIC time at which its first window
 was exposed and painted, and quits. The launch time is that moment minus the moment just
 before the spawn. Each round runs every program once, so that all meet the same machine, in
-an order drawn afresh per round: a launch is slower right after some programs than after
-others (after the window with labels, by 5–10 ms here), and a fixed order would charge
-that to whichever program always follows it. One run of each comes first to warm the file
-cache and is not counted.
+an order drawn afresh per round: a launch's time depends on which program ran just before
+it, and with a fixed order the ratio depends on the order chosen (here, 30 rounds each,
+four times: 1.26× with Aerolume, minimal, labels and 1.20–1.21× with minimal, Aerolume,
+labels). One run of each comes first to warm the file cache and is not counted.
 
 Usage: lancamento.py APP MINIMAL [RUNS [LABELS]]. LABELS, a plain window with a dozen labels,
 is measured in the same rounds for comparison: the minimal window draws no text, so it never
