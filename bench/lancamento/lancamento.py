@@ -7,7 +7,7 @@ was exposed and painted, and quits. The launch time is that moment minus the mom
 before the spawn. Each round runs every program once, so that all meet the same machine, in
 an order drawn afresh per round: a launch's time depends on which program ran just before
 it, and with a fixed order the ratio depends on the order chosen (here, 30 rounds each,
-four times: 1.26× with Aerolume, minimal, labels and 1.20–1.21× with minimal, Aerolume,
+four times: 1.26–1.28× with Aerolume, minimal, labels and 1.15–1.21× with minimal, Aerolume,
 labels). One run of each comes first to warm the file cache and is not counted.
 
 Usage: lancamento.py APP MINIMAL [RUNS [LABELS]]. LABELS, a plain window with a dozen labels,
