@@ -1,5 +1,5 @@
 // The host's fonts stand in for the Mac's, and Qt finds them through fontconfig. Its first
-// use reads every configuration file and font cache of the host (some 9 ms here), and the
+// use reads every configuration file and font cache of the host (6–9 ms here), and the
 // window's first text would wait for it; loaded on a thread of its own while the interface
 // connects to the display, it is ready by then.
 #pragma once
