@@ -10,9 +10,6 @@
 
 namespace {
 
-// Families close to the Mac's system font, best first; Qt's default closes the list.
-const QStringList familiasPreferidas = {"Inter", "Nimbus Sans", "Liberation Sans", "DejaVu Sans"};
-
 // A face as the font database reports it: the name to ask for and its upright weights.
 struct Face {
     QString nome;
@@ -61,8 +58,9 @@ QFont montar(const Face& face, double tamanho, QFont::Weight peso) {
 // 13-point semibold figures), so that checking a face loads no font engine of its own.
 Face escolher(bool exigirDigitosIguais) {
     const QFont::Weight pesoDaAmostra = exigirDigitosIguais ? QFont::DemiBold : QFont::Normal;
-    for (const QString& familia : familiasPreferidas) {
-        const std::optional<Face> face = instalada(familia);
+    for (const std::string_view familia : familiasDaJanela) {
+        const std::optional<Face> face =
+            instalada(QString::fromUtf8(familia.data(), static_cast<qsizetype>(familia.size())));
         if (!face) continue;
         const QFont amostra = montar(*face, 13, pesoDaAmostra);
         if (QFontInfo(amostra).family() != face->nome) continue;

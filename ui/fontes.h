@@ -5,6 +5,13 @@
 #include <QFont>
 #include <QList>
 #include <QString>
+#include <array>
+#include <string_view>
+
+// Families close to the Mac's system font, best first; Qt's default closes the list. The
+// process is given these alone (interface::aplicativoVaiComecar).
+inline constexpr std::array<std::string_view, 4> familiasDaJanela = {"Inter", "Nimbus Sans", "Liberation Sans",
+                                                                     "DejaVu Sans"};
 
 QFont fonteSistema(double tamanho, QFont::Weight peso = QFont::Normal);
 

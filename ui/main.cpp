@@ -8,6 +8,7 @@
 #include "ui/entrega_principal.h"
 #include "ui/estilo_aplicativo.h"
 #include "ui/fim_por_sinal.h"
+#include "ui/fontes.h"
 #include "ui/icone.h"
 #include "ui/instancia_unica.h"
 
@@ -19,7 +20,7 @@ App* delegado = nullptr;
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    interface::aplicativoVaiComecar();
+    interface::aplicativoVaiComecar(familiasDaJanela);
     QApplication aplicativo(argc, argv);
     app = &aplicativo;
     QApplication::setApplicationName("Aerolume");

@@ -6,10 +6,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/interface.h"
 #include "platform/sim/base/simulador.h"
+#include "platform/sim/interface/fontes_do_hospedeiro.h"
 #include "platform/sim/sistema/estado.h"
 #include "platform/sim/sistema/launchd/cliente.h"
 #include "sensing/fan.h"
+#include "ui/fontes.h"
 #include "ui/janela.h"
 
 namespace teste_ui {
@@ -20,7 +23,10 @@ QApplication& aplicativo() {
         static int argc = 1;
         static char nome[] = "aerolume-testes";
         static char* argv[] = {nome, nullptr};
+        // The same fonts as the application's process.
+        interface::aplicativoVaiComecar(familiasDaJanela);
         auto* criado = new QApplication(argc, argv);
+        mac_simulado::interface::esperarFontes();
         QApplication::setQuitOnLastWindowClosed(false);
         return criado;
     }();

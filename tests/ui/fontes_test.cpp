@@ -4,6 +4,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QRawFont>
 #include <memory>
 
 #include "tests/apoio/mac_de_teste.h"
@@ -12,6 +13,7 @@
 #include "ui/barra_status.h"
 #include "ui/cartao.h"
 #include "ui/fontes.h"
+#include "ui/janela.h"
 #include "ui/rotulo.h"
 
 namespace {
@@ -69,6 +71,37 @@ TEST_F(Fontes, FaceDaInterfaceEInterEmCadaPesoPedido) {
     }
     std::unique_ptr<Rotulo> titulo(rotulo("Mínimo desejado", 13, QFont::DemiBold));
     EXPECT_EQ(QFontInfo(titulo->font()).styleName(), "Semi Bold");
+}
+
+// The process sees only the window's families, so a character the drawing face lacks would
+// find no other face to fall back on: every text of the launched window, in either language,
+// is drawn by its own face.
+void esperarTextosNaPropriaFace() {
+    const std::unique_ptr<App> app = teste_ui::janelaAberta();
+    app->atualizar();
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return app->vistas().rpmGrande()->text() != "—"; }));
+    int textos = 0;
+    for (const QWidget* vista : app->janela()->findChildren<QWidget*>()) {
+        const QString texto = vista->property("text").toString();
+        if (texto.isEmpty()) continue;
+        ++textos;
+        const QRawFont face = QRawFont::fromFont(vista->font());
+        for (const QChar c : texto) {
+            if (c.isSpace()) continue;
+            EXPECT_TRUE(face.supportsCharacter(c)) << texto.toStdString() << ": U+" << std::hex << int{c.unicode()};
+        }
+    }
+    EXPECT_GT(textos, 15);
+    const QRawFont faceDaBarra = QRawFont::fromFont(app->barra()->fonte());
+    for (const QChar c : QStringLiteral("—0123456789.,"))
+        EXPECT_TRUE(faceDaBarra.supportsCharacter(c)) << "U+" << std::hex << int{c.unicode()};
+}
+
+TEST_F(Fontes, TextosDaJanelaEmPortuguesNaFaceQueOsDesenha) { esperarTextosNaPropriaFace(); }
+
+TEST_F(Fontes, TextosDaJanelaEmInglesNaFaceQueOsDesenha) {
+    setenv("AEROLUME_LANG", "en", 1);
+    esperarTextosNaPropriaFace();
 }
 
 TEST(EscolhaDeFonte, PesoMaisProximoDosQueAFaceTem) {

@@ -7,7 +7,9 @@
 
 namespace interface {
 
-void aplicativoVaiComecar() { mac_simulado::interface::comecarACarregarFontes(); }
+void aplicativoVaiComecar(std::span<const std::string_view> familias) {
+    mac_simulado::interface::comecarACarregarFontes(familias);
+}
 
 // Without a screen (offscreen) nobody could answer the dialog; the simulated Mac then
 // answers as `aerolume-sim auth` told it to.
