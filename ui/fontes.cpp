@@ -59,8 +59,7 @@ QFont montar(const Face& face, double tamanho, QFont::Weight peso) {
 Face escolher(bool exigirDigitosIguais) {
     const QFont::Weight pesoDaAmostra = exigirDigitosIguais ? QFont::DemiBold : QFont::Normal;
     for (const std::string_view familia : familiasDaJanela) {
-        const std::optional<Face> face =
-            instalada(QString::fromUtf8(familia.data(), static_cast<qsizetype>(familia.size())));
+        const std::optional<Face> face = instalada(QString::fromUtf8(familia));
         if (!face) continue;
         const QFont amostra = montar(*face, 13, pesoDaAmostra);
         if (QFontInfo(amostra).family() != face->nome) continue;
