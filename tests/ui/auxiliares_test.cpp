@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <ostream>
+#include <string>
 
 #include "tests/ui/apoio_ui.h"
 #include "ui/app.h"
@@ -94,18 +95,29 @@ TEST_F(Simbolos, CartaoSemSimboloConhecidoMostraSoOTitulo) {
 
 class Rotulos : public teste_ui::TesteUi {};
 
-TEST_F(Rotulos, TextoTraduzidoSoEmIngles) {
-    std::unique_ptr<Rotulo> r(rotulo("Máximo", 11));
-    EXPECT_EQ(r->text(), "Máximo");
-}
+// A label translates its text in English only; a text the table lacks stays as written.
+struct RotuloPorLingua {
+    const char* aerolumeLang;
+    const char* maximo;
+};
 
-TEST_F(Rotulos, TextoTraduzidoEmIngles) {
-    setenv("AEROLUME_LANG", "en", 1);
+void PrintTo(const RotuloPorLingua& caso, std::ostream* saida) { *saida << caso.aerolumeLang; }
+
+class RotulosPorLingua : public Rotulos, public ::testing::WithParamInterface<RotuloPorLingua> {
+protected:
+    void SetUp() override { setenv("AEROLUME_LANG", GetParam().aerolumeLang, 1); }
+};
+
+TEST_P(RotulosPorLingua, TextoTraduzido) {
     std::unique_ptr<Rotulo> traduzido(rotulo("Máximo", 11));
     std::unique_ptr<Rotulo> semEntrada(rotulo("1.234", 11));
-    EXPECT_EQ(traduzido->text(), "Maximum");
+    EXPECT_EQ(traduzido->text(), GetParam().maximo);
     EXPECT_EQ(semEntrada->text(), "1.234");
 }
+
+INSTANTIATE_TEST_SUITE_P(Linguas, RotulosPorLingua,
+                         ::testing::Values(RotuloPorLingua{"pt", "Máximo"}, RotuloPorLingua{"en", "Maximum"}),
+                         [](const auto& info) { return std::string(info.param.aerolumeLang); });
 
 TEST_F(Rotulos, TextoVazioGuardaFonteECor) {
     std::unique_ptr<Rotulo> r(rotulo("", 17, QFont::DemiBold, CorSistema::rotuloSecundario));

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QRawFont>
 #include <memory>
+#include <string>
 
 #include "tests/apoio/mac_de_teste.h"
 #include "tests/ui/apoio_ui.h"
@@ -97,12 +98,15 @@ void esperarTextosNaPropriaFace() {
         EXPECT_TRUE(faceDaBarra.supportsCharacter(c)) << "U+" << std::hex << int{c.unicode()};
 }
 
-TEST_F(Fontes, TextosDaJanelaEmPortuguesNaFaceQueOsDesenha) { esperarTextosNaPropriaFace(); }
+class FontesPorLingua : public Fontes, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override { setenv("AEROLUME_LANG", GetParam(), 1); }
+};
 
-TEST_F(Fontes, TextosDaJanelaEmInglesNaFaceQueOsDesenha) {
-    setenv("AEROLUME_LANG", "en", 1);
-    esperarTextosNaPropriaFace();
-}
+TEST_P(FontesPorLingua, TextosDaJanelaNaFaceQueOsDesenha) { esperarTextosNaPropriaFace(); }
+
+INSTANTIATE_TEST_SUITE_P(Linguas, FontesPorLingua, ::testing::Values("pt", "en"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST(EscolhaDeFonte, PesoMaisProximoDosQueAFaceTem) {
     const struct {

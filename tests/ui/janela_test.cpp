@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
+#include <string>
 
 #include "platform/bundle.h"
 #include "tests/apoio/mac_de_teste.h"
@@ -190,39 +192,62 @@ TEST_F(Janela, NumeroGrandeELegendaNaMesmaLinhaDeBase) {
     EXPECT_GT(app->vistas().rpmGrande()->height(), app->vistas().rpmLegenda()->height());
 }
 
-TEST_F(Janela, TextosEmPortugues) {
+// What the window reads in each language, chosen before the first text.
+struct TextosDaJanela {
+    const char* nome;
+    const char* aerolumeLang;
+    const char* legenda;
+    const char* minimo;
+    const char* maximo;
+    const char* processador;
+    const char* desativar;
+    const char* ativar;
+    const char* valorDoSlider;
+    QStringList escala;
+    const char* nota;
+    QStringList cabecalho;
+    QStringList menus;
+};
+
+void PrintTo(const TextosDaJanela& caso, std::ostream* saida) { *saida << caso.nome; }
+
+const TextosDaJanela textosDaJanela[] = {
+    {"Portugues", "pt", "RPM agora", "Mínimo agora", "Máximo", "Processador", "Desativar", "Ativar", "2.000 RPM",
+     {"1.200 (fábrica)", "4.000"},
+     "Aplicar e Desativar pedem a senha do Mac. O Aerolume nunca baixa uma velocidade maior que o macOS peça.",
+     {"Aerolume", "Ventoinha sempre no mínimo que você escolher"},
+     {"Janela", "Sobre o Aerolume", "Ocultar o Aerolume", "Sair do Aerolume", "Fechar", "Minimizar", "Abrir o Aerolume",
+      "Sair"}},
+    {"Ingles", "en", "RPM now", "Minimum now", "Maximum", "Processor", "Turn off", "Turn on", "2,000 RPM",
+     {"1,200 (factory)", "4,000"},
+     "Apply and Turn off ask for your Mac password. Aerolume never lowers a higher speed requested by macOS.",
+     {"Aerolume", "Fan always at the minimum you choose"},
+     {"Window", "About Aerolume", "Hide Aerolume", "Quit Aerolume", "Close", "Minimize", "Open Aerolume", "Quit"}},
+};
+
+class JanelaPorLingua : public Janela, public ::testing::WithParamInterface<TextosDaJanela> {
+protected:
+    void SetUp() override { setenv("AEROLUME_LANG", GetParam().aerolumeLang, 1); }
+};
+
+TEST_P(JanelaPorLingua, Textos) {
+    const TextosDaJanela& t = GetParam();
     lancar();
     EXPECT_EQ(app->janela()->windowTitle(), "Aerolume");
-    EXPECT_EQ(app->vistas().rpmLegenda()->text(), "RPM agora");
-    EXPECT_EQ(app->vistas().cMin()->findChild<Rotulo*>("tituloCartao")->text(), "Mínimo agora");
-    EXPECT_EQ(app->vistas().cMax()->findChild<Rotulo*>("tituloCartao")->text(), "Máximo");
-    EXPECT_EQ(app->vistas().cTemp()->findChild<Rotulo*>("tituloCartao")->text(), "Processador");
-    EXPECT_EQ(app->vistas().bDesativar()->text(), "Desativar");
-    EXPECT_EQ(app->vistas().bAplicar()->text(), "Ativar");
-    EXPECT_EQ(app->vistas().sliderValor()->text(), "2.000 RPM");
-    EXPECT_NE(vista("linhaEscala")->findChild<Rotulo*>(), nullptr);
+    EXPECT_EQ(app->vistas().rpmLegenda()->text(), t.legenda);
+    EXPECT_EQ(app->vistas().cMin()->findChild<Rotulo*>("tituloCartao")->text(), t.minimo);
+    EXPECT_EQ(app->vistas().cMax()->findChild<Rotulo*>("tituloCartao")->text(), t.maximo);
+    EXPECT_EQ(app->vistas().cTemp()->findChild<Rotulo*>("tituloCartao")->text(), t.processador);
+    EXPECT_EQ(app->vistas().bDesativar()->text(), t.desativar);
+    EXPECT_EQ(app->vistas().bAplicar()->text(), t.ativar);
+    EXPECT_EQ(app->vistas().sliderValor()->text(), t.valorDoSlider);
     QStringList escala;
     for (auto* r : vista("linhaEscala")->findChildren<Rotulo*>()) escala << r->text();
-    EXPECT_EQ(escala, QStringList({"1.200 (fábrica)", "4.000"}));
-}
-
-TEST_F(Janela, TextosEmIngles) {
-    setenv("AEROLUME_LANG", "en", 1);
-    lancar();
-    EXPECT_EQ(app->janela()->windowTitle(), "Aerolume");
-    EXPECT_EQ(app->vistas().rpmLegenda()->text(), "RPM now");
-    EXPECT_EQ(app->vistas().cMin()->findChild<Rotulo*>("tituloCartao")->text(), "Minimum now");
-    EXPECT_EQ(app->vistas().cMax()->findChild<Rotulo*>("tituloCartao")->text(), "Maximum");
-    EXPECT_EQ(app->vistas().cTemp()->findChild<Rotulo*>("tituloCartao")->text(), "Processor");
-    EXPECT_EQ(app->vistas().bDesativar()->text(), "Turn off");
-    EXPECT_EQ(app->vistas().bAplicar()->text(), "Turn on");
-    EXPECT_EQ(app->vistas().sliderValor()->text(), "2,000 RPM");
-    EXPECT_EQ(vista("nota")->property("text").toString(),
-              "Apply and Turn off ask for your Mac password. Aerolume never lowers a higher speed requested by "
-              "macOS.");
+    EXPECT_EQ(escala, t.escala);
+    EXPECT_EQ(vista("nota")->property("text").toString(), t.nota);
     QStringList cabecalho;
     for (auto* r : vista("linhaCabecalho")->findChildren<Rotulo*>()) cabecalho << r->text();
-    EXPECT_EQ(cabecalho, QStringList({"Aerolume", "Fan always at the minimum you choose"}));
+    EXPECT_EQ(cabecalho, t.cabecalho);
 }
 
 struct ItemDeMenu {
@@ -267,18 +292,13 @@ void conferirMenus(const App& app, const QStringList& titulos) {
     EXPECT_EQ(status[2].tecla, QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
-TEST_F(Janela, MenusEmPortugues) {
+TEST_P(JanelaPorLingua, Menus) {
     lancar();
-    conferirMenus(*app, {"Janela", "Sobre o Aerolume", "Ocultar o Aerolume", "Sair do Aerolume", "Fechar", "Minimizar",
-                         "Abrir o Aerolume", "Sair"});
+    conferirMenus(*app, GetParam().menus);
 }
 
-TEST_F(Janela, MenusEmIngles) {
-    setenv("AEROLUME_LANG", "en", 1);
-    lancar();
-    conferirMenus(*app, {"Window", "About Aerolume", "Hide Aerolume", "Quit Aerolume", "Close", "Minimize",
-                         "Open Aerolume", "Quit"});
-}
+INSTANTIATE_TEST_SUITE_P(Linguas, JanelaPorLingua, ::testing::ValuesIn(textosDaJanela),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 // No global menu bar here: the main menu sits in the title strip, right of the three
 // buttons, above the content, which still starts 40 below the top.
