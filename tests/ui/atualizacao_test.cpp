@@ -2,6 +2,7 @@
 // that readings never hold up the main thread.
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <condition_variable>
 #include <cstdlib>
 #include <limits>
@@ -200,12 +201,21 @@ TEST_F(Atualizacao, JanelaSossegaDepoisDeUmaLeitura) {
     EXPECT_EQ(ajustes, depois);
 }
 
-// The 2-second timer keeps refreshing with the window closed.
+// The 2-second timer keeps refreshing with the window closed. Once seen at 2 seconds, it
+// ticks faster here, so that the test waits out no real seconds.
 TEST_F(Atualizacao, OTimerSegueAtualizandoComAJanelaFechada) {
+    const auto relogios = [] { return QCoreApplication::instance()->findChildren<QTimer*>(Qt::FindDirectChildrenOnly); };
+    const QList<QTimer*> antes = relogios();
     leituras.definir(FanReading(2150, 1200, 6000, 50.0));
     app = std::make_unique<App>(leituras.leitor());
     app->applicationDidFinishLaunching();
+    QList<QTimer*> novos;
+    for (QTimer* r : relogios())
+        if (!antes.contains(r) && r->interval() == 2000) novos.append(r);
+    ASSERT_EQ(novos.size(), 1) << "one 2-second timer per launch";
+    EXPECT_TRUE(novos[0]->isActive());
     ASSERT_TRUE(teste_ui::esperarAte([&] { return app->barra()->titulo() == " 2.150"; }));
+    novos[0]->setInterval(20);
     app->janela()->close();
     leituras.definir(FanReading(2480, 1200, 6000, 50.0));
     EXPECT_TRUE(teste_ui::esperarAte([&] { return app->barra()->titulo() == " 2.480"; }, 5000));
