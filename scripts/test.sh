@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds Aerolume with warnings as errors and runs every test, each case in a process of its
-# own and then each test executable whole; builds it in Release, also with warnings as
-# errors; then builds it again with AddressSanitizer and UndefinedBehaviorSanitizer and runs
-# every test once more. Each test case runs on a
-# simulated Mac of its own, headless (Qt's offscreen platform).
+# Builds Aerolume and its tests with AddressSanitizer and UndefinedBehaviorSanitizer and
+# warnings as errors, runs every test case in a process of its own and then each test
+# executable whole; then builds what ships (the application, the service program,
+# aerolume-sim and the simulated Mac's tools) in Release, also with warnings as errors.
+# Each test case runs on a simulated Mac of its own, headless (Qt's offscreen platform).
+# The benchmarks are built by the scripts that run them (scripts/bench.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 raiz=$PWD
@@ -13,25 +14,24 @@ bash scripts/dependencias.sh
 nucleos=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 export CTEST_OUTPUT_ON_FAILURE=1
-
-echo "== build and test =="
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAEROLUME_WERROR=ON >/dev/null
-cmake --build build-test -j "$nucleos"
-(cd build-test && ctest -j "$nucleos" --timeout 600)
-
-echo "== every test executable run whole =="
-bash scripts/testes-inteiros.sh build-test
-
-echo "== release build =="
-# Optimisation brings warnings of its own (GCC's -Wrestrict among them): the Release build
-# the run, benchmark and screenshot scripts make must be clean too.
-cmake -S . -B build-test-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DAEROLUME_WERROR=ON >/dev/null
-cmake --build build-test-release -j "$nucleos"
-
-echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer =="
-cmake -S . -B build-test-san -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAEROLUME_SANITIZE=ON -DAEROLUME_WERROR=ON >/dev/null
-cmake --build build-test-san -j "$nucleos"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$raiz/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer =="
+# Line tables (-g1) are all a sanitizer's report needs to name files and lines; full debug
+# information would slow every compile here and show nothing more.
+cmake -S . -B build-test-san -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAEROLUME_SANITIZE=ON -DAEROLUME_WERROR=ON \
+  -DAEROLUME_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 >/dev/null
+cmake --build build-test-san -j "$nucleos"
 (cd build-test-san && ctest -j "$nucleos" --timeout 600)
+
+echo "== every test executable run whole =="
+bash scripts/testes-inteiros.sh build-test-san
+
+echo "== release build of what ships =="
+# Optimisation brings warnings of its own (GCC's -Wrestrict among them): the Release build
+# the run and screenshot scripts make must be clean too.
+cmake -S . -B build-test-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DAEROLUME_WERROR=ON \
+  -DAEROLUME_TESTS=OFF -DAEROLUME_BENCH=OFF >/dev/null
+cmake --build build-test-release -j "$nucleos"
