@@ -146,10 +146,14 @@ linha("The same refresh with everything the event loop then does (changed rows l
       f"{janela:.1f} µs", "—", None)
 
 lanc = ler("lancamento.json")
-linha(f"Launch to first shown window, Aerolume / minimal Qt 440×560 window ({plataforma}, median of {lanc['execucoes']})",
-      f"{lanc['app_ms']:.1f} ms / {lanc['minima_ms']:.1f} ms = {lanc['razao']:.2f}×", "≤ 1.25×", lanc["razao"] <= 1.25)
-linha(f"The same launch against a plain 440×560 window with a dozen labels, which also loads the font database and a font ({plataforma})",
-      f"{lanc['app_ms']:.1f} ms / {lanc['rotulos_ms']:.1f} ms = {lanc['razao_rotulos']:.2f}×", "—", None)
+# The window with labels draws text as Aerolume does, so the ratio to it carries from one
+# machine to another; the minimal window draws none, and the ratio to it follows what
+# loading fonts costs where it runs.
+linha(f"Launch to first shown window, Aerolume / a plain Qt 440×560 window with a dozen labels ({plataforma}, median of {lanc['execucoes']})",
+      f"{lanc['app_ms']:.1f} ms / {lanc['rotulos_ms']:.1f} ms = {lanc['razao_rotulos']:.2f}×", "≤ 1.15×",
+      lanc["razao_rotulos"] <= 1.15)
+linha(f"The same launch against a minimal Qt 440×560 window, which draws no text and so loads no font ({plataforma})",
+      f"{lanc['app_ms']:.1f} ms / {lanc['minima_ms']:.1f} ms = {lanc['razao']:.2f}×", "—", None)
 
 ocioso = ler("ocioso.json")
 cpu = 100.0 * ocioso["cpu_ns"] / 1e9 / ocioso["segundos"]

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Launch to first shown window: Aerolume against the minimal Qt window.
+"""Launch to first shown window: Aerolume against a plain Qt window with a dozen labels and
+against the minimal Qt window.
 
 Each run spawns the program with AEROLUME_MEDIR_LANCAMENTO=1, on a simulated Mac and a
 TMPDIR of its own; the program prints the CLOCK_MONOTONIC time at which its first window
@@ -11,8 +12,9 @@ four times: 1.26–1.28× with Aerolume, minimal, labels and 1.15–1.21× with 
 labels). One run of each comes first to warm the file cache and is not counted.
 
 Usage: lancamento.py APP MINIMAL [RUNS [LABELS]]. LABELS, a plain window with a dozen labels,
-is measured in the same rounds for comparison: the minimal window draws no text, so it never
-loads the font database or a font. The display comes from the environment (DISPLAY for Xvfb,
+is measured in the same rounds: it draws text as Aerolume does, so the ratio to it is the one
+that carries to another machine. The minimal window draws no text, so it never loads the font
+database or a font, and the ratio to it grows where loading fonts costs more. The display comes from the environment (DISPLAY for Xvfb,
 or QT_QPA_PLATFORM=offscreen). Prints one JSON object with the medians in ms.
 """
 import json
