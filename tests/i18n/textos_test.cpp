@@ -55,8 +55,9 @@ const Texto textos[] = {
     {"TraduzidoComApostrofo", [] { return L("Não deu certo"); }, "Não deu certo", "That didn't work"},
     {"Longo",
      [] {
-         return L("Há uma versão nova do serviço (põe o Mac para dormir ao fechar a tampa). Clique em Aplicar para "
-                  "atualizar.");
+         return L(
+             "Há uma versão nova do serviço (põe o Mac para dormir ao fechar a tampa). Clique em Aplicar para "
+             "atualizar.");
      },
      "Há uma versão nova do serviço (põe o Mac para dormir ao fechar a tampa). Clique em Aplicar para atualizar.",
      "There's a new version of the service (puts the Mac to sleep when you close the lid). Click Apply to update."},
@@ -121,7 +122,8 @@ using Rpms = PorLingua<Rpm>;
 
 TEST_P(Rpms, ArredondaEAgrupa) { EXPECT_EQ(rpmTexto(caso().valor), esperado()); }
 
-INSTANTIATE_TEST_SUITE_P(Casos, Rpms, ::testing::Combine(::testing::Values(portugues, ingles), ::testing::ValuesIn(rpms)),
+INSTANTIATE_TEST_SUITE_P(Casos, Rpms,
+                         ::testing::Combine(::testing::Values(portugues, ingles), ::testing::ValuesIn(rpms)),
                          nomeDoCaso<Rpm>);
 
 }  // namespace

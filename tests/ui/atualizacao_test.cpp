@@ -204,7 +204,9 @@ TEST_F(Atualizacao, JanelaSossegaDepoisDeUmaLeitura) {
 // The 2-second timer keeps refreshing with the window closed. Once seen at 2 seconds, it
 // ticks faster here, so that the test waits out no real seconds.
 TEST_F(Atualizacao, OTimerSegueAtualizandoComAJanelaFechada) {
-    const auto relogios = [] { return QCoreApplication::instance()->findChildren<QTimer*>(Qt::FindDirectChildrenOnly); };
+    const auto relogios = [] {
+        return QCoreApplication::instance()->findChildren<QTimer*>(Qt::FindDirectChildrenOnly);
+    };
     const QList<QTimer*> antes = relogios();
     leituras.definir(FanReading(2150, 1200, 6000, 50.0));
     app = std::make_unique<App>(leituras.leitor());
