@@ -6,9 +6,12 @@ if(AEROLUME_WERROR)
   add_compile_options(-Werror)
 endif()
 
+# GCC leaves a real number's conversion to an integer out of "undefined"; readings become
+# whole numbers in the interface, so that check is asked for by name.
 if(AEROLUME_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined,float-cast-overflow)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # Adds one GoogleTest executable and registers its cases with CTest. Test executables are
