@@ -1,0 +1,187 @@
+#include "ui/aplicativo/barra_status.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "i18n/idioma.h"
+#include "i18n/rpm_texto.h"
+#include "ui/aplicativo/cores_da_bandeja.h"
+#include "ui/componentes/simbolos.h"
+
+namespace {
+
+constexpr double alturaBarra = 22;
+constexpr double densidade = 2.0;
+// The symbol alone fills this much of a square slot of the bar's height, as tray icons do.
+constexpr double ladoDoSimbolo = 18;
+
+QString qt(const std::string& texto) { return QString::fromStdString(texto); }
+
+// Qt's own XEmbed tray client is a top-level widget of this name; a StatusNotifier host
+// has none.
+QWidget* procurarVagaXEmbed() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("QSystemTrayIconSys")) return w;
+    return nullptr;
+}
+
+}  // namespace
+
+BarraDeStatus::BarraDeStatus() {
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+    bandeja_ = std::make_unique<QSystemTrayIcon>();
+    connect(bandeja_.get(), &QSystemTrayIcon::activated, this, &BarraDeStatus::clicado);
+}
+
+BarraDeStatus::~BarraDeStatus() = default;
+
+void BarraDeStatus::definirTitulo(const QString& titulo) {
+    titulo_ = titulo;
+    mostrarNaBandeja();
+}
+
+const std::optional<QImage>& BarraDeStatus::imagem() const {
+    if (desenharImagem_) imagem_ = std::exchange(desenharImagem_, {})();
+    return imagem_;
+}
+
+void BarraDeStatus::definirImagem(DesenhoDaImagem desenhar) {
+    desenharImagem_ = std::move(desenhar);
+    imagem_.reset();
+    mostrarNaBandeja();
+}
+
+void BarraDeStatus::definirFonte(const QFont& fonte) {
+    fonte_ = fonte;
+    mostrarNaBandeja();
+}
+
+void BarraDeStatus::definirMenu(std::unique_ptr<QMenu> menu) {
+    menu_ = std::move(menu);
+    if (bandeja_) bandeja_->setContextMenu(menu_.get());
+}
+
+void BarraDeStatus::clicado(QSystemTrayIcon::ActivationReason motivo) {
+    if (motivo != QSystemTrayIcon::Trigger || !menu_) return;
+    if (menu_->isVisible())
+        menu_->hide();
+    else
+        menu_->popup(QCursor::pos());
+}
+
+QString BarraDeStatus::dica() const {
+    const QString numero = titulo_.trimmed();
+    if (numero.isEmpty() || numero == QStringLiteral("—")) return qt(L("Velocidade da ventoinha indisponível"));
+    return qt(L("Ventoinha a %@ RPM", {numero.toStdString()}));
+}
+
+QImage BarraDeStatus::desenho() const { return desenho(tinta_); }
+
+QImage BarraDeStatus::desenho(const QColor& tinta) const {
+    const QFontMetricsF medidas(fonte_);
+    const std::optional<QImage>& imagem = this->imagem();
+    const double larguraImagem = imagem ? imagem->deviceIndependentSize().width() : 0;
+    const double larguraTitulo =
+        std::max(medidas.horizontalAdvance(titulo_), medidas.horizontalAdvance(" " + qt(rpmTexto(8888))));
+    const double largura = std::ceil(larguraImagem + larguraTitulo + 2);
+    QImage quadro(static_cast<int>(largura * densidade), static_cast<int>(alturaBarra * densidade),
+                  QImage::Format_ARGB32_Premultiplied);
+    quadro.fill(Qt::transparent);
+    quadro.setDevicePixelRatio(densidade);
+    QPainter p(&quadro);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (imagem) {
+        const QSizeF tamanho = imagem->deviceIndependentSize();
+        p.drawImage(QPointF(1, (alturaBarra - tamanho.height()) / 2), tingir(*imagem, tinta));
+    }
+    p.setFont(fonte_);
+    p.setPen(tinta);
+    p.drawText(QRectF(1 + larguraImagem, 0, largura, alturaBarra), Qt::AlignVCenter | Qt::AlignLeft, titulo_);
+    return quadro;
+}
+
+// The symbol alone, as large as a tray's square slot shows an icon. Without a colour to
+// draw in, it is white with a dark edge, which stands out on light and dark panels alike.
+QImage BarraDeStatus::simboloQuadrado(const std::optional<QColor>& tinta) const {
+    QImage quadrado(static_cast<int>(alturaBarra * densidade), static_cast<int>(alturaBarra * densidade),
+                    QImage::Format_ARGB32_Premultiplied);
+    quadrado.fill(Qt::transparent);
+    quadrado.setDevicePixelRatio(densidade);
+    const std::optional<QImage>& imagem = this->imagem();
+    if (!imagem) return quadrado;
+    QPainter p(&quadrado);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF alvo((alturaBarra - ladoDoSimbolo) / 2, (alturaBarra - ladoDoSimbolo) / 2, ladoDoSimbolo,
+                      ladoDoSimbolo);
+    if (!tinta) {
+        const QImage borda = tingir(*imagem, QColor(20, 20, 20));
+        for (const QPointF passo : {QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1), QPointF(-1, -1),
+                                    QPointF(1, 1), QPointF(-1, 1), QPointF(1, -1)})
+            p.drawImage(alvo.translated(passo * 1.25), borda);
+    }
+    p.drawImage(alvo, tingir(*imagem, tinta.value_or(QColor(Qt::white))));
+    return quadrado;
+}
+
+void BarraDeStatus::mostrarNaBandeja() {
+    if (!bandeja_) return;
+    bandeja_->setToolTip(dica());
+    if (!bandeja_->isVisible()) {
+        bandeja_->setIcon(QIcon(QPixmap::fromImage(simboloQuadrado(std::nullopt))));
+        bandeja_->show();
+    }
+    // Qt creates its XEmbed window once it has found the tray, which can be later. Qt's
+    // own size hints ask for at least 22 × 22 of its pixels, more than a tray at a larger
+    // scale has; the item's hints replace them at once.
+    if (!vaga_) {
+        vaga_ = procurarVagaXEmbed();
+        if (!vaga_) return;
+        vaga_->installEventFilter(this);
+        // Before the tray has sized the slot, the common 22 pixels of the screen: trays
+        // widen a slot readily but may not narrow their panel again.
+        alargarVaga(desenho(), alturaBarra / vaga_->devicePixelRatioF());
+        cabeTitulo_ = vaga_->width() >= larguraPedida_;
+    }
+    tinta_ = escolherTinta();
+    bandeja_->setIcon(QIcon(QPixmap::fromImage(cabeTitulo_ ? desenho() : simboloQuadrado(tinta_))));
+}
+
+// The tray's own colour for its icons where it publishes one; otherwise black or white by
+// the colour behind the item, read from the screen where the item is.
+QColor BarraDeStatus::escolherTinta() const {
+    if (const std::optional<QColor> frente = corDeFrenteDaBandeja()) return *frente;
+    if (const std::optional<QImage> atras = imagemNaTela(vaga_->winId())) return tintaSobre(corDeFundo(*atras));
+    return tinta_;
+}
+
+// An XEmbed tray gives each item a window as tall as its panel, and as wide as the item's
+// size hints ask (the tray reads them when embedding and whenever they change): the item
+// asks for the width that keeps the whole drawing, scaled to that height, legible, and no
+// height of its own, so that the tray's height holds at any scale. A tray that keeps its
+// slots square gets the symbol alone.
+void BarraDeStatus::alargarVaga(const QImage& quadro, double altura) {
+    larguraPedida_ = static_cast<int>(std::ceil(quadro.deviceIndependentSize().width() * altura / alturaBarra));
+    const int emPixels = static_cast<int>(std::ceil(larguraPedida_ * vaga_->devicePixelRatioF()));
+    if (emPixels != larguraPedidaEmPixels_) {
+        larguraPedidaEmPixels_ = emPixels;
+        pedirLarguraMinima(vaga_->winId(), emPixels);
+    }
+}
+
+// The tray sets the slot's size after embedding it and whenever its panel changes.
+bool BarraDeStatus::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == vaga_ && evento->type() == QEvent::Resize) {
+        alargarVaga(desenho(), std::max(vaga_->height(), 1));
+        cabeTitulo_ = vaga_->width() >= larguraPedida_;
+        mostrarNaBandeja();
+    }
+    return QObject::eventFilter(objeto, evento);
+}
