@@ -13,8 +13,8 @@
 #include <system_error>
 #include <vector>
 
+#include "despacho/despacho.h"
 #include "platform/bundle.h"
-#include "platform/despacho.h"
 #include "platform/sim/sistema/autenticacao.h"
 #include "platform/sim/sistema/launchd/cliente.h"
 #include "platform/sim/smc/smc_simulado.h"
