@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/lista_propriedades.h"
+#include "lista_propriedades/lista_propriedades.h"
 #include "platform/sim/base/simulador.h"
 #include "platform/sim/sistema/launchd/protocolo.h"
 
