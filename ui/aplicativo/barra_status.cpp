@@ -149,6 +149,10 @@ void BarraDeStatus::mostrarNaBandeja() {
         // widen a slot readily but may not narrow their panel again.
         alargarVaga(desenho(), alturaBarra / vaga_->devicePixelRatioF());
         cabeTitulo_ = vaga_->width() >= larguraPedida_;
+    } else if (!cabeTitulo_) {
+        // Said again while the slot is narrower: Qt writes its own hints over the item's
+        // when it creates the window, and a tray that keeps square slots loses nothing.
+        pedirLarguraMinima(vaga_->winId(), larguraPedidaEmPixels_);
     }
     tinta_ = escolherTinta();
     bandeja_->setIcon(QIcon(QPixmap::fromImage(cabeTitulo_ ? desenho() : simboloQuadrado(tinta_))));
