@@ -15,6 +15,7 @@
 
 #include "platform/caminhos.h"
 #include "platform/lista_propriedades.h"
+#include "platform/sim/base/pasta_do_mac.h"
 #include "platform/sim/base/simulador.h"
 
 extern char** environ;
@@ -43,7 +44,8 @@ bool aguardar(Condicao condicao, std::chrono::milliseconds limite) {
 
 // The daemon holds this lock for as long as it lives.
 bool travaLivre() {
-    int fd = ::open((diretorio() + "/launchd.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    mac_simulado::Descritor pasta = mac_simulado::abrirPasta();
+    int fd = pasta ? mac_simulado::abrirArquivo(pasta.fd(), "launchd.lock", O_RDWR | O_CREAT, 0600) : -1;
     if (fd < 0) return false;
     bool livre = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     ::close(fd);
