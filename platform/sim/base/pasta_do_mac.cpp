@@ -104,6 +104,36 @@ Descritor abrirPasta(std::string* motivo) {
     return pasta;
 }
 
+namespace {
+
+// One step at a time, each a name opened beneath the last without following it: for where
+// openat2 is not available (inside a view, whose system call filter turns it away).
+int abrirPassoAPasso(int pasta, const std::string& caminho, int flags, mode_t modo) {
+    if (caminho.empty() || caminho.front() == '/') {
+        errno = EXDEV;
+        return -1;
+    }
+    Descritor atual(::fcntl(pasta, F_DUPFD_CLOEXEC, 3));
+    std::size_t inicio = 0;
+    for (std::size_t barra; atual && (barra = caminho.find('/', inicio)) != std::string::npos; inicio = barra + 1) {
+        const std::string nome = caminho.substr(inicio, barra - inicio);
+        if (nome.empty() || nome == ".") continue;
+        if (nome == "..") {
+            errno = EXDEV;
+            return -1;
+        }
+        atual = Descritor(::openat(atual.fd(), nome.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    const std::string ultimo = caminho.substr(inicio);
+    if (!atual || ultimo == "..") {
+        if (atual) errno = EXDEV;
+        return -1;
+    }
+    return ::openat(atual.fd(), ultimo.empty() ? "." : ultimo.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, modo);
+}
+
+}  // namespace
+
 int abrirAbaixo(int pasta, const std::string& caminho, int flags, mode_t modo) {
     open_how como{};
     como.flags = std::uint64_t(flags | O_NOFOLLOW | O_CLOEXEC);
@@ -113,6 +143,7 @@ int abrirAbaixo(int pasta, const std::string& caminho, int flags, mode_t modo) {
     do {
         fd = int(::syscall(SYS_openat2, pasta, caminho.c_str(), &como, sizeof como));
     } while (fd < 0 && (errno == EINTR || errno == EAGAIN));
+    if (fd < 0 && errno == ENOSYS) return abrirPassoAPasso(pasta, caminho, flags, modo);
     return fd;
 }
 

@@ -163,7 +163,7 @@ void somenteLeitura(const std::string& alvo, unsigned long extras = 0) {
 
 // The view's "/dev" holds only the harmless devices.
 void montarDispositivos(const std::string& dev) {
-    if (::mount("tmpfs", dev.c_str(), "tmpfs", MS_NOSUID | MS_NOEXEC, "mode=0755,size=64k") != 0)
+    if (::mount("tmpfs", dev.c_str(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, "mode=0755,size=64k") != 0)
         recusar("cannot mount the view's /dev");
     for (const char* nome : {"null", "zero", "full", "random", "urandom"}) {
         const std::string alvo = dev + "/" + nome;
@@ -180,7 +180,7 @@ void montarDispositivos(const std::string& dev) {
                                                             {"/proc/self/fd/2", "stderr"}};
     for (const auto& [destino, nome] : ligacoes)
         if (::symlink(destino, (dev + "/" + nome).c_str()) != 0) recusar("cannot create /dev/" + std::string(nome));
-    if (::mount(nullptr, dev.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NOEXEC, nullptr) != 0)
+    if (::mount(nullptr, dev.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0)
         recusar("cannot make the view's /dev read-only");
 }
 

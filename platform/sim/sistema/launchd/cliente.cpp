@@ -74,7 +74,7 @@ bool iniciarDaemon() {
     int estado = 0;
     while (::waitpid(pid, &estado, 0) < 0 && errno == EINTR) {
     }
-    return true;
+    return WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
 }
 
 std::optional<double> numeroReal(const std::string& texto) {
@@ -100,10 +100,13 @@ bool garantir() {
     return aguardar(ativo, 10s);
 }
 
+// Done once that launchd is gone: its lock free, or another one serving in its place (started
+// meanwhile by a script run), which is not this call's to stop.
 bool encerrar() {
-    if (!ativo()) return true;
+    const auto daemon = processo();
+    if (!daemon) return true;
     pedir({"shutdown"});
-    return aguardar(travaLivre, 10s);
+    return aguardar([&] { return travaLivre() || processo().value_or(*daemon) != *daemon; }, 10s);
 }
 
 std::optional<std::vector<TrabalhoCarregado>> trabalhos() {

@@ -313,14 +313,10 @@ int main() {
     const std::string diretorio = std::filesystem::absolute(mac_simulado::diretorio(), falhou).string();
     ::close_range(3, ~0u, 0);
 
-    // The process that started us waits only for this first one.
-    pid_t filho = ::fork();
-    if (filho < 0) return 1;
-    if (filho > 0) ::_exit(0);
-
     // From here on the simulated Mac is reached through a descriptor of its directory: once
     // the directory is deleted nothing here can create it again, and no file of it is ever
-    // reached through a link.
+    // reached through a link. A folder or lock that cannot be used is said at once, to the
+    // process that started us.
     std::string recusa;
     mac_simulado::Descritor pasta = mac_simulado::abrirPasta(&recusa);
     if (!pasta) {
@@ -328,16 +324,26 @@ int main() {
         return 1;
     }
     mac_simulado::fixarPasta(pasta.fd());
+    int trava = mac_simulado::abrirArquivo(pasta.fd(), "launchd.lock", O_RDWR | O_CREAT, 0600);
+    if (trava < 0) {
+        std::perror("aerolume-launchd: launchd.lock");
+        return 1;
+    }
 
     // One launchd per simulated Mac. A predecessor that is still on its way out, or a client
-    // probing whether one runs, holds the lock only briefly.
-    int trava = mac_simulado::abrirArquivo(pasta.fd(), "launchd.lock", O_RDWR | O_CREAT, 0600);
-    if (trava < 0) return 1;
+    // probing whether one runs, holds the lock only briefly. It is taken before the process
+    // that started us is let go, so that it knows at once whether this launchd will serve.
     const auto limite = std::chrono::steady_clock::now() + 2s;
     while (::flock(trava, LOCK_EX | LOCK_NB) != 0) {
-        if (std::chrono::steady_clock::now() > limite) return 0;
+        if (std::chrono::steady_clock::now() > limite) return 1;
         std::this_thread::sleep_for(20ms);
     }
+
+    // The process that started us waits only for this first one; the lock belongs to the
+    // open file, which the child keeps.
+    pid_t filho = ::fork();
+    if (filho < 0) return 1;
+    if (filho > 0) ::_exit(0);
 
     int nulo = ::open("/dev/null", O_RDWR);
     int registro = mac_simulado::abrirArquivo(pasta.fd(), "launchd.log", O_WRONLY | O_APPEND | O_CREAT, 0600);
