@@ -19,6 +19,7 @@
 #include <linux/magic.h>
 #include <linux/openat2.h>
 #include <linux/seccomp.h>
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <stddef.h>
@@ -511,16 +512,22 @@ int main(int argc, char** argv) {
     if (::unshare(CLONE_NEWNS | CLONE_NEWPID) != 0) recusar("cannot create private mount and process namespaces");
     int status[2];
     if (::pipe2(status, O_CLOEXEC) != 0) recusar("cannot create a pipe");
+    const int chamador = int(::syscall(SYS_pidfd_open, ::getpid(), 0));
+    if (chamador < 0) recusar("cannot watch the run's caller");
     const pid_t primeiro = ::fork();
     if (primeiro < 0) recusar("cannot start the run's first process");
     if (primeiro > 0) {
+        ::close(chamador);
         ::close(status[1]);
         ::close(saidaDoMotivo);
         esperarAVista(primeiro, status[0]);
     }
     ::close(status[0]);
-    // Whatever ends the process outside ends the run.
-    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) recusar("cannot tie the run to its caller");
+    // Whatever ends the process outside ends the run, also when it ended before this was set.
+    pollfd jaTerminou{chamador, POLLIN, 0};
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::poll(&jaTerminou, 1, 0) != 0)
+        recusar("cannot tie the run to its caller");
+    ::close(chamador);
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) recusar("cannot make the mounts private");
 
     const PastaDoMac mac = abrirPastaDoMac(pedido.pastaDoMac);
