@@ -123,8 +123,12 @@ TEST_F(ScriptHostil, TodaMontagemDaVistaSemSuid) {
 
 // A folder of the machine the caller left open would reach it from inside any view.
 TEST_F(ScriptHostil, DescritorHerdadoNaoChegaAMaquina) {
-    const int herdado = ::open(fora().c_str(), O_RDONLY | O_DIRECTORY);
-    ASSERT_GE(herdado, 3);
+    // Well above the descriptors a run uses itself.
+    const int aberto = ::open(fora().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(aberto, 0);
+    const int herdado = ::fcntl(aberto, F_DUPFD, 100);
+    ::close(aberto);
+    ASSERT_GE(herdado, 100);
     const std::string n = std::to_string(herdado);
     const auto resultado = rodarScript("echo fugiu > /dev/fd/" + n + "/vitima; echo fugiu > /proc/self/fd/" + n +
                                        "/vitima2; ls /proc/self/fd >&2");
