@@ -27,10 +27,10 @@
 #include "platform/sim/smc/smc_simulado.h"
 #include "sensing/fan.h"
 #include "service/servico.h"
-#include "ui/app.h"
-#include "ui/barra_status.h"
-#include "ui/entrega_principal.h"
-#include "ui/rotulo.h"
+#include "ui/aplicativo/app.h"
+#include "ui/aplicativo/barra_status.h"
+#include "ui/componentes/rotulo.h"
+#include "ui/processo/entrega_principal.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <QCoreApplication>
 #include <QImage>
 
-#include "ui/app.h"
-#include "ui/janela.h"
-#include "ui/medidor.h"
+#include "ui/aplicativo/app.h"
+#include "ui/componentes/janela.h"
+#include "ui/componentes/medidor.h"
 
 namespace {
 

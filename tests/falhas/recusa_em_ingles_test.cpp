@@ -8,10 +8,10 @@
 #include "platform/bundle.h"
 #include "platform/sim/sistema/estado.h"
 #include "tests/ui/apoio_ui.h"
-#include "ui/app.h"
-#include "ui/botao.h"
-#include "ui/folha.h"
-#include "ui/janela.h"
+#include "ui/aplicativo/app.h"
+#include "ui/componentes/botao.h"
+#include "ui/componentes/folha.h"
+#include "ui/componentes/janela.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "platform/sim/sistema/estado.h"
 #include "platform/sim/sistema/launchd/cliente.h"
 #include "sensing/fan.h"
-#include "ui/fontes.h"
-#include "ui/janela.h"
+#include "ui/componentes/fontes.h"
+#include "ui/componentes/janela.h"
 
 namespace teste_ui {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <ostream>
 
-#include "ui/app.h"
-#include "ui/entrega_principal.h"
+#include "ui/aplicativo/app.h"
+#include "ui/processo/entrega_principal.h"
 
 // Failures show texts as text.
 inline void PrintTo(const QString& texto, std::ostream* saida) { *saida << '"' << texto.toStdString() << '"'; }

@@ -17,13 +17,13 @@
 #include "platform/sim/smc/smc_simulado.h"
 #include "tests/apoio/mac_de_teste.h"
 #include "tests/ui/apoio_ui.h"
-#include "ui/app.h"
-#include "ui/barra_status.h"
-#include "ui/cartao.h"
-#include "ui/deslizante.h"
-#include "ui/janela.h"
-#include "ui/medidor.h"
-#include "ui/rotulo.h"
+#include "ui/aplicativo/app.h"
+#include "ui/aplicativo/barra_status.h"
+#include "ui/componentes/cartao.h"
+#include "ui/componentes/deslizante.h"
+#include "ui/componentes/janela.h"
+#include "ui/componentes/medidor.h"
+#include "ui/componentes/rotulo.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <ostream>
 
 #include "tests/ui/apoio_ui.h"
-#include "ui/app.h"
-#include "ui/cartao.h"
-#include "ui/fontes.h"
-#include "ui/rotulo.h"
-#include "ui/simbolos.h"
+#include "ui/aplicativo/ajudantes_da_janela.h"
+#include "ui/componentes/cartao.h"
+#include "ui/componentes/fontes.h"
+#include "ui/componentes/rotulo.h"
+#include "ui/componentes/simbolos.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ void PrintTo(const CasoTemperatura& c, std::ostream* saida) {
 
 class CorDaTemperatura : public ::testing::TestWithParam<CasoTemperatura> {};
 
-TEST_P(CorDaTemperatura, LimitesIncluidosPorBaixo) { EXPECT_EQ(App::corTemp(GetParam().temperatura), GetParam().cor); }
+TEST_P(CorDaTemperatura, LimitesIncluidosPorBaixo) { EXPECT_EQ(corTemp(GetParam().temperatura), GetParam().cor); }
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, CorDaTemperatura,
@@ -117,7 +117,7 @@ TEST_F(Rotulos, TextoVazioGuardaFonteECor) {
 }
 
 TEST_F(Rotulos, SeparadorTem392DeLargura) {
-    std::unique_ptr<QFrame> linha(App::sep());
+    std::unique_ptr<QFrame> linha(sep());
     EXPECT_EQ(linha->width(), 392);
     EXPECT_EQ(linha->minimumWidth(), 392);
     EXPECT_EQ(linha->maximumWidth(), 392);

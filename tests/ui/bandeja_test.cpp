@@ -18,9 +18,9 @@
 
 #include "sensing/fan.h"
 #include "tests/ui/apoio_ui.h"
-#include "ui/app.h"
-#include "ui/barra_status.h"
-#include "ui/entrega_principal.h"
+#include "ui/aplicativo/app.h"
+#include "ui/aplicativo/barra_status.h"
+#include "ui/processo/entrega_principal.h"
 
 namespace {
 

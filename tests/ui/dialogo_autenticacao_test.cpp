@@ -9,7 +9,7 @@
 #include "platform/sim/sistema/autenticacao.h"
 #include "service/servico_interno.h"
 #include "tests/ui/apoio_ui.h"
-#include "ui/icone.h"
+#include "ui/componentes/icone.h"
 
 namespace {
 

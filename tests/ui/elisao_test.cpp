@@ -8,10 +8,10 @@
 #include "platform/bundle.h"
 #include "tests/apoio/mac_de_teste.h"
 #include "tests/ui/apoio_ui.h"
-#include "ui/app.h"
-#include "ui/cartao.h"
-#include "ui/janela.h"
-#include "ui/rotulo.h"
+#include "ui/aplicativo/app.h"
+#include "ui/componentes/cartao.h"
+#include "ui/componentes/janela.h"
+#include "ui/componentes/rotulo.h"
 
 namespace {
 

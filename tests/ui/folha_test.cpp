@@ -13,12 +13,12 @@
 #include "platform/sim/sistema/estado.h"
 #include "tests/apoio/mac_de_teste.h"
 #include "tests/ui/apoio_ui.h"
-#include "ui/app.h"
-#include "ui/botao.h"
-#include "ui/folha.h"
-#include "ui/icone.h"
-#include "ui/janela.h"
-#include "ui/rotulo.h"
+#include "ui/aplicativo/app.h"
+#include "ui/componentes/botao.h"
+#include "ui/componentes/folha.h"
+#include "ui/componentes/icone.h"
+#include "ui/componentes/janela.h"
+#include "ui/componentes/rotulo.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/fontes.h"
+#include "ui/componentes/fontes.h"
 
 namespace {
 

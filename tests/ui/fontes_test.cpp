@@ -9,12 +9,12 @@
 
 #include "tests/apoio/mac_de_teste.h"
 #include "tests/ui/apoio_ui.h"
-#include "ui/app.h"
-#include "ui/barra_status.h"
-#include "ui/cartao.h"
-#include "ui/fontes.h"
-#include "ui/janela.h"
-#include "ui/rotulo.h"
+#include "ui/aplicativo/app.h"
+#include "ui/aplicativo/barra_status.h"
+#include "ui/componentes/cartao.h"
+#include "ui/componentes/fontes.h"
+#include "ui/componentes/janela.h"
+#include "ui/componentes/rotulo.h"
 
 namespace {
 

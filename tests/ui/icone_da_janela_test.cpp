@@ -5,9 +5,9 @@
 #include <QPixmap>
 
 #include "tests/ui/apoio_ui.h"
-#include "ui/app.h"
-#include "ui/icone.h"
-#include "ui/janela.h"
+#include "ui/aplicativo/app.h"
+#include "ui/componentes/icone.h"
+#include "ui/componentes/janela.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 
 #include "tests/apoio/mac_de_teste.h"
 #include "tests/ui/apoio_ui.h"
-#include "ui/instancia_unica.h"
-#include "ui/pasta_privada.h"
+#include "ui/processo/instancia_unica.h"
+#include "ui/processo/pasta_privada.h"
 
 namespace fs = std::filesystem;
 

@@ -11,9 +11,9 @@
 
 #include "tests/apoio/mac_de_teste.h"
 #include "tests/ui/apoio_ui.h"
-#include "ui/app.h"
-#include "ui/instancia_unica.h"
-#include "ui/janela.h"
+#include "ui/aplicativo/app.h"
+#include "ui/componentes/janela.h"
+#include "ui/processo/instancia_unica.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ TEST_F(Instancia, SegundoLancamentoPedeAoPrimeiroQueReabraAJanela) {
     ASSERT_TRUE(primeira.assumir());
     App app(&semLeitura);
     app.applicationDidFinishLaunching();
-    primeira.reabrirEm(app);
+    QObject::connect(&primeira, &InstanciaUnica::reabrirPedido, &app, &App::reabrir);
     app.janela()->close();
     ASSERT_FALSE(app.janela()->isVisible());
 

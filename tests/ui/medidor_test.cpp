@@ -7,7 +7,7 @@
 #include <ostream>
 
 #include "tests/ui/apoio_ui.h"
-#include "ui/medidor.h"
+#include "ui/componentes/medidor.h"
 
 namespace {
 

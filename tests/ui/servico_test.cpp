@@ -19,13 +19,13 @@
 #include "tests/apoio/arquivos.h"
 #include "tests/apoio/mac_de_teste.h"
 #include "tests/ui/apoio_ui.h"
-#include "ui/app.h"
-#include "ui/botao.h"
-#include "ui/deslizante.h"
-#include "ui/folha.h"
-#include "ui/janela.h"
-#include "ui/ponto.h"
-#include "ui/rotulo.h"
+#include "ui/aplicativo/app.h"
+#include "ui/componentes/botao.h"
+#include "ui/componentes/deslizante.h"
+#include "ui/componentes/folha.h"
+#include "ui/componentes/janela.h"
+#include "ui/componentes/ponto.h"
+#include "ui/componentes/rotulo.h"
 
 namespace fs = std::filesystem;
 

@@ -14,8 +14,8 @@
 
 #include "tests/apoio/mac_de_teste.h"
 #include "tests/ui/apoio_ui.h"
-#include "ui/instancia_unica.h"
-#include "ui/socket_local.h"
+#include "ui/processo/instancia_unica.h"
+#include "ui/processo/socket_local.h"
 
 namespace fs = std::filesystem;
 

@@ -1,0 +1,33 @@
+#include "ui/aplicativo/ajudantes_da_janela.h"
+
+#include <QFrame>
+#include <QPainter>
+
+namespace {
+
+// A thin rule in the separator colour of the current appearance.
+class Separador : public QFrame {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), cor(CorSistema::rotulo, 0.1));
+    }
+};
+
+}  // namespace
+
+QFrame* sep() {
+    auto* linha = new Separador;
+    linha->setObjectName("separador");
+    linha->setFixedWidth(392);
+    linha->setFixedHeight(1);
+    return linha;
+}
+
+// Thresholds include their lower bound; NaN fails both tests.
+CorSistema corTemp(std::optional<double> temperatura) {
+    if (!temperatura) return CorSistema::rotulo;
+    if (*temperatura >= 90) return CorSistema::vermelho;
+    if (*temperatura >= 75) return CorSistema::laranja;
+    return CorSistema::rotulo;
+}

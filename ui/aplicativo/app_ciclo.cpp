@@ -1,0 +1,71 @@
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+
+#include "i18n/rpm_texto.h"
+#include "platform/despacho.h"
+#include "sensing/fan.h"
+#include "ui/aplicativo/app.h"
+#include "ui/aplicativo/barra_status.h"
+#include "ui/componentes/janela.h"
+
+namespace {
+
+constexpr int intervaloMs = 2000;
+
+// As NSWindow centres a window: in the middle across, somewhat above the middle down.
+void centrar(QWidget* janela) {
+    const QScreen* tela = janela->screen() ? janela->screen() : QGuiApplication::primaryScreen();
+    if (!tela) return;
+    const QRect area = tela->availableGeometry();
+    const QSize tamanho = janela->frameGeometry().size();
+    janela->move(area.left() + (area.width() - tamanho.width()) / 2,
+                 area.top() + (area.height() - tamanho.height()) / 3);
+}
+
+}  // namespace
+
+void App::applicationDidFinishLaunching() {
+    montarMenu();
+    montarJanela();
+    montarBarra();
+    ajustarAltura();
+    atualizarServico();
+    atualizar();
+
+    // Never stored and never stopped: it ticks until the process ends. It holds App weakly.
+    auto* relogio = new QTimer(QCoreApplication::instance());
+    relogio->setInterval(intervaloMs);
+    connect(relogio, &QTimer::timeout, relogio, [fraco = QPointer<App>(this)] {
+        if (fraco) fraco->atualizar();
+    });
+    relogio->start();
+
+    Janela* j = janela();
+    centrar(j);
+    j->show();
+    j->raise();
+    j->activateWindow();
+}
+
+// The reading runs on Fan::fila, never on the main thread; its result comes back by value.
+// Requests are never merged: each one is read and shown, in the order they were made.
+void App::atualizar() {
+    emit comecou("atualizar");
+    Fan::fila().assincrono([fraco = QPointer<App>(this), leitor = leitor_] {
+        const std::optional<FanReading> leitura = leitor();
+        despacho::noPrincipal([fraco, leitura] {
+            if (fraco) fraco->mostrar(leitura);
+        });
+    });
+}
+
+void App::mostrar(const std::optional<FanReading>& leitura) {
+    vistas_.mostrarLeitura(leitura);
+    if (barra_) barra_->definirTitulo(leitura ? " " + QString::fromStdString(rpmTexto(leitura->atual)) : " —");
+    // A new maximum can move the value and decide whether Apply is offered at all.
+    if (leitura && vistas_.ajustarMaximoDoSlider(leitura->maximo)) controle_.mostrarValorDoSlider();
+    emit mostrou();
+}

@@ -1,0 +1,98 @@
+#include "ui/aplicativo/controle_do_minimo.h"
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "i18n/idioma.h"
+#include "i18n/rpm_texto.h"
+#include "service/servico.h"
+#include "ui/aplicativo/vistas_da_janela.h"
+#include "ui/componentes/botao.h"
+#include "ui/componentes/deslizante.h"
+#include "ui/componentes/ponto.h"
+#include "ui/componentes/rotulo.h"
+
+namespace {
+
+QString texto(const std::string& t) { return QString::fromStdString(t); }
+
+std::int64_t truncado(double valor) { return static_cast<std::int64_t>(std::trunc(valor)); }
+
+// The detail under an installed service's status: the first that applies.
+std::string detalheDoServicoAtivo() {
+    if (Servico::soAntigo())
+        return L("Ainda é a versão antiga (tide-wind). Clique em Aplicar para trocar pelo serviço aerolume.");
+    if (Servico::temTampa())
+        return L(
+            "Confere a cada 15 segundos e ao ligar o Mac. Se algum app baixar o mínimo, "
+            "ele volta sozinho. Com a tampa fechada e sem tela externa, põe o Mac para "
+            "dormir.");
+    return L(
+        "Há uma versão nova do serviço (põe o Mac para dormir ao fechar a tampa). "
+        "Clique em Aplicar para atualizar.");
+}
+
+}  // namespace
+
+void ControleDoMinimo::atualizarServico() {
+    const std::optional<std::int64_t> minimo = Servico::minimoConfigurado();
+    if (minimo) {
+        mostrarServicoAtivo(*minimo);
+    } else {
+        vistas_.ponto()->definirCor(CorSistema::cinza);
+        vistas_.status()->setText(texto(L("Serviço desativado")));
+        vistas_.statusDet()->setText(texto(L("A ventoinha usa o mínimo de fábrica (%@ RPM) e o controle do macOS.",
+                                             rpmTexto(static_cast<double>(Servico::minimoFabrica)))));
+    }
+    mostrarValorDoSlider();
+}
+
+void ControleDoMinimo::mostrarServicoAtivo(std::int64_t minimo) {
+    vistas_.ponto()->definirCor(CorSistema::verde);
+    vistas_.status()->setText(texto(L("Serviço ativo — mínimo de %@ RPM", rpmTexto(static_cast<double>(minimo)))));
+    vistas_.statusDet()->setText(texto(detalheDoServicoAtivo()));
+    // A value the user chose and has not applied stays on the slider.
+    if (!usuarioMexeu_) vistas_.slider()->definirValor(static_cast<double>(minimo));
+}
+
+// The label shows the whole number that Apply installs and the password prompt names.
+std::int64_t ControleDoMinimo::minimoEscolhido() const { return truncado(vistas_.slider()->valor()); }
+
+void ControleDoMinimo::mostrarValorDoSlider() {
+    vistas_.sliderValor()->setText(texto(rpmTextoComUnidade(static_cast<double>(minimoEscolhido()))));
+    atualizarBotoes();
+}
+
+// Apply is offered exactly when applying would change something: the minimum, the
+// release of the service or its options. The files are read afresh every time.
+void ControleDoMinimo::atualizarBotoes() {
+    const std::optional<std::int64_t> minimo = Servico::minimoConfigurado();
+    const bool muda = !minimo || *minimo != minimoEscolhido() || Servico::soAntigo() || !Servico::temTampa();
+    vistas_.bAplicar()->setEnabled(!ocupado_ && podeAplicar() && muda);
+    vistas_.bDesativar()->setEnabled(!ocupado_ && minimo.has_value());
+    vistas_.bAplicar()->setText(texto(L(minimo ? "Aplicar" : "Ativar")));
+}
+
+// While a reading's maximum is below the factory minimum, the slider can only hold values
+// that would lower the fan below its floor: nothing is offered then.
+bool ControleDoMinimo::podeAplicar() const {
+    return vistas_.slider()->maximoValor() >= static_cast<double>(Servico::minimoFabrica) &&
+           minimoEscolhido() >= Servico::minimoFabrica;
+}
+
+void ControleDoMinimo::mexeuSlider() {
+    usuarioMexeu_ = true;
+    mostrarValorDoSlider();
+}
+
+void ControleDoMinimo::comecarAcao() {
+    ocupado_ = true;
+    atualizarBotoes();
+}
+
+// Whatever the outcome, the slider follows the installed minimum again.
+void ControleDoMinimo::terminarAcao() {
+    ocupado_ = false;
+    usuarioMexeu_ = false;
+}
