@@ -97,7 +97,10 @@ std::optional<int> processo() {
 bool garantir() {
     if (ativo()) return true;
     if (!iniciarDaemon()) return false;
-    return aguardar(ativo, 10s);
+    // The launchd just started holds its lock until it ends, so a stop that got to it first
+    // (a reset meanwhile) ends the wait as well.
+    aguardar([] { return ativo() || travaLivre(); }, 10s);
+    return ativo();
 }
 
 // Done once that launchd is gone: its lock free, or another one serving in its place (started
