@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <variant>
 
-#include "platform/descritores_padrao.h"
+#include "descritores/descritores_padrao.h"
 #include "platform/sistema.h"
 #include "service/program/argumentos.h"
 #include "service/program/registro.h"

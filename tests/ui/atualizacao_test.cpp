@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "despacho/despacho.h"
 #include "platform/bundle.h"
-#include "platform/despacho.h"
 #include "platform/sim/smc/smc_simulado.h"
 #include "tests/apoio/mac_de_teste.h"
 #include "tests/ui/apoio_ui.h"

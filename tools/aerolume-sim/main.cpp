@@ -7,7 +7,7 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "platform/descritores_padrao.h"
+#include "descritores/descritores_padrao.h"
 #include "platform/sim/base/pasta_do_mac.h"
 #include "platform/sim/base/simulador.h"
 #include "platform/sim/smc/smc_simulado.h"

@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "platform/descritores_padrao.h"
+#include "descritores/descritores_padrao.h"
 #include "platform/interface.h"
 #include "sensing/fan.h"
 #include "ui/aplicativo/app.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/descritores_padrao.h"
+#include "descritores/descritores_padrao.h"
 #include "platform/sim/sistema/donos.h"
 
 namespace fs = std::filesystem;

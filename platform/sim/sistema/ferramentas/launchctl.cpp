@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/descritores_padrao.h"
-#include "platform/lista_propriedades.h"
+#include "lista_propriedades/lista_propriedades.h"
+#include "descritores/descritores_padrao.h"
 #include "platform/sim/base/simulador.h"
 #include "platform/sim/sistema/launchd/protocolo.h"
 

@@ -37,7 +37,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/descritores_padrao.h"
+#include "descritores/descritores_padrao.h"
 #include "platform/sim/sistema/ferramentas/privilegios.h"
 
 extern char** environ;

@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "lista_propriedades/lista_propriedades.h"
 #include "platform/caminhos.h"
-#include "platform/lista_propriedades.h"
 #include "platform/sim/base/pasta_do_mac.h"
 #include "platform/sim/base/simulador.h"
 

@@ -23,7 +23,7 @@
 #include <map>
 #include <thread>
 
-#include "platform/descritores_padrao.h"
+#include "descritores/descritores_padrao.h"
 #include "platform/sim/base/pasta_do_mac.h"
 #include "platform/sim/base/simulador.h"
 #include "platform/sim/sistema/launchd/confinamento.h"
