@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "lista_propriedades/lista_propriedades.h"
 #include "descritores/descritores_padrao.h"
+#include "lista_propriedades/lista_propriedades.h"
 #include "platform/sim/base/simulador.h"
 #include "platform/sim/sistema/launchd/protocolo.h"
 
