@@ -6,10 +6,34 @@ if(AEROLUME_WERROR)
   add_compile_options(-Werror)
 endif()
 
+# GCC leaves a real number's conversion to an integer out of "undefined"; readings become
+# whole numbers in the interface, so that check is asked for by name.
 if(AEROLUME_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined,float-cast-overflow)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
+
+# The project's targets that linking these reaches, at any depth.
+function(aerolume_alcancados saida)
+  set(pendentes ${ARGN})
+  set(alcancados)
+  while(pendentes)
+    list(POP_FRONT pendentes alvo)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.+)>$" "\\1" alvo "${alvo}")
+    if(NOT alvo MATCHES "^aerolume_" OR alvo IN_LIST alcancados OR NOT TARGET ${alvo})
+      continue()
+    endif()
+    list(APPEND alcancados ${alvo})
+    foreach(propriedade LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+      get_target_property(ligadas ${alvo} ${propriedade})
+      if(ligadas)
+        list(APPEND pendentes ${ligadas})
+      endif()
+    endforeach()
+  endwhile()
+  set(${saida} ${alcancados} PARENT_SCOPE)
+endfunction()
 
 # Adds one GoogleTest executable and registers its cases with CTest. Test executables are
 # named teste_<folder> or, where a folder has several, teste_<folder>_<subject>. Every case
@@ -23,6 +47,14 @@ function(aerolume_teste nome)
   endif()
   add_executable(${nome} ${T_FONTES})
   target_link_libraries(${nome} PRIVATE ${T_BIBLIOTECAS} aerolume_teste_apoio GTest::gtest_main)
+  # Each part it links gets that part's per-case reset (tests/apoio/reinicio_*.cpp).
+  aerolume_alcancados(alcancados ${T_BIBLIOTECAS})
+  get_property(partes GLOBAL PROPERTY AEROLUME_PARTES_COM_REINICIO)
+  foreach(parte ${partes})
+    if(parte IN_LIST alcancados)
+      target_link_libraries(${nome} PRIVATE ${parte}_reinicio_de_teste)
+    endif()
+  endforeach()
   gtest_discover_tests(${nome} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED fora_do_mac)
   set_property(GLOBAL APPEND PROPERTY AEROLUME_EXECUTAVEIS_DE_TESTE ${nome})
 endfunction()

@@ -24,6 +24,8 @@ const Tabela& traducoes() {
         {"Desativar", "Turn off"},
         {"Ativar", "Turn on"},
         {"Sobre o Aerolume", "About Aerolume"},
+        {"Versão %@ (%@)", "Version %@ (%@)"},
+        {"Copyright © 2026 Quillmoss. Todos os direitos reservados.", "Copyright © 2026 Quillmoss. All rights reserved."},
         {"Ocultar o Aerolume", "Hide Aerolume"},
         {"Sair do Aerolume", "Quit Aerolume"},
         {"Janela", "Window"},

@@ -1,4 +1,5 @@
-// The user's preferred languages, most preferred first, as identifiers like "pt-BR".
+// Languages: the user's, and the one the application chose, which the system's own
+// messages in this process follow.
 #pragma once
 
 #include <string>
@@ -6,6 +7,7 @@
 
 namespace idiomas {
 
+// The user's preferred languages, most preferred first, as identifiers like "pt-BR".
 std::vector<std::string> preferidos();
 
 // The language the application shows its texts in, as it chose it ("pt-BR", "en"). The

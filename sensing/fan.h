@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "platform/despacho.h"
+#include "despacho/despacho.h"
 #include "sensing/fan_reading.h"
 
 namespace Fan {

@@ -1,6 +1,6 @@
 #include "service/servico_interno.h"
 
-#include "platform/lista_propriedades.h"
+#include "lista_propriedades/lista_propriedades.h"
 
 #include <algorithm>
 #include <charconv>

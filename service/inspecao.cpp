@@ -1,5 +1,5 @@
+#include "lista_propriedades/lista_propriedades.h"
 #include "platform/caminhos.h"
-#include "platform/lista_propriedades.h"
 #include "service/servico.h"
 #include "service/servico_interno.h"
 

@@ -1,4 +1,4 @@
-/* The names of the SMC keys that the product and the simulated Mac both use. */
+/* The names of the SMC keys the system reads and writes. */
 #ifndef AEROLUME_SMC_CHAVES_H
 #define AEROLUME_SMC_CHAVES_H
 
@@ -12,7 +12,6 @@ typedef enum {
     fan_atual,  /* "Ac": current speed */
     fan_minimo, /* "Mn": minimum speed, which the fan never goes below */
     fan_maximo, /* "Mx": maximum speed */
-    fan_alvo,   /* "Tg": the speed the fan is heading for */
 } grandeza_do_fan;
 
 /* Four characters and a NUL, so that a name can be returned by value. */
@@ -22,7 +21,7 @@ typedef struct {
 
 /* The key of that quantity of fan 0 to 9; an empty name for any other fan. */
 static inline chave_smc chave_do_fan(unsigned fan, grandeza_do_fan grandeza) {
-    static const char letras[][2] = {{'A', 'c'}, {'M', 'n'}, {'M', 'x'}, {'T', 'g'}};
+    static const char letras[][2] = {{'A', 'c'}, {'M', 'n'}, {'M', 'x'}};
     chave_smc chave = {{0}};
     if (fan > 9) return chave;
     chave.nome[0] = 'F';
@@ -32,8 +31,6 @@ static inline chave_smc chave_do_fan(unsigned fan, grandeza_do_fan grandeza) {
     return chave;
 }
 
-/* How many fans the machine has. */
-#define CHAVE_NUMERO_DE_FANS "FNum"
 /* The lid switch: 1 when the lid is closed. */
 #define CHAVE_TAMPA "MSLD"
 /* The processor temperature keys in °C, first choice first: an initialiser list. */

@@ -1,7 +1,7 @@
 // Any bytes at the property list's path: the reader answers or declines, never crashes,
 // and a number it reads is the one the text spells. Whatever tree the bounded reader
 // hands over stays within its limits, so its checks see what libplist builds.
-#include "platform/lista_propriedades.h"
+#include "lista_propriedades/lista_propriedades.h"
 #include "service/servico_interno.h"
 
 #include <cstddef>

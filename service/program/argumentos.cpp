@@ -27,6 +27,9 @@ std::variant<Pedido, Recusa> lerArgumentos(int argc, const char* const* argv) {
     if (argc != 3 || !argv) return Recusa{"expected exactly two arguments: N --exato or N --tampa"};
     Pedido pedido;
     if (!lerNumero(argv[1], pedido.minimo)) return Recusa{"the minimum must be a whole number of RPM, digits only"};
+    // The last guard before the fan: no request sets it below what the maker ships.
+    if (pedido.minimo < std::uint32_t(Servico::minimoFabrica))
+        return Recusa{"the minimum is below the factory minimum of 1200 RPM"};
     if (!argv[2]) return Recusa{"missing flag: --exato or --tampa"};
     if (argv[2] == Servico::opcaoExato)
         pedido.modo = Modo::exato;

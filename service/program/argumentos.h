@@ -21,8 +21,8 @@ struct Recusa {
     const char* motivo;
 };
 
-// N must be a whole decimal number (ASCII digits only); whether it is within the fan's
-// range is known only from the SMC.
+// N must be a whole decimal number (ASCII digits only), at least the factory minimum;
+// whether it is within the fan's range is known only from the SMC.
 std::variant<Pedido, Recusa> lerArgumentos(int argc, const char* const* argv);
 
 }  // namespace programa

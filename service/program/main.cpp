@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <variant>
 
+#include "descritores/descritores_padrao.h"
 #include "platform/sistema.h"
 #include "service/program/argumentos.h"
 #include "service/program/registro.h"
@@ -139,6 +140,7 @@ int executar(const Pedido& pedido) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!descritores::garantirPadrao()) return statusFalha;
     registro::iniciar();
     auto lido = lerArgumentos(argc, argv);
     int status = statusRecusa;

@@ -4,44 +4,17 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "platform/bundle.h"
-#include "platform/despacho.h"
-#include "platform/sim/sistema/autenticacao.h"
-#include "platform/sim/sistema/launchd/cliente.h"
-#include "platform/sim/smc/smc_simulado.h"
-#include "smc/smc.h"
 
 extern char** environ;
-
-// What is reset after each case belongs to parts that not every test executable links. The
-// references are weak: a part the executable does not link has nothing to reset, and the
-// reset does not pull it in (nor clash with a double that takes its place).
-namespace Idioma::interno {
-[[gnu::weak]] void esquecerEscolha();
-}
-namespace Fan {
-[[gnu::weak]] despacho::FilaSerial& fila();
-}
-namespace mac_simulado::applescript {
-[[gnu::weak]] void definirDialogoAutenticacao(std::function<RespostaAutenticacao(const std::string&)>);
-}
-namespace mac_simulado::smc {
-[[gnu::weak]] void observar(std::function<void(const Troca&)>);
-[[gnu::weak]] void zerarContagem();
-}  // namespace mac_simulado::smc
-namespace mac_simulado::launchd {
-[[gnu::weak]] bool encerrar();
-}
-extern "C" [[gnu::weak]] void smc_close(void);
 
 namespace fs = std::filesystem;
 
@@ -50,6 +23,18 @@ namespace teste {
 namespace {
 
 fs::path pastaAtual;
+
+using Reinicios = std::array<std::vector<void (*)()>, std::size_t(Etapa::esquecer) + 1>;
+
+// Filled while the program starts, read only once cases run.
+Reinicios& reinicios() {
+    static Reinicios porEtapa;
+    return porEtapa;
+}
+
+void reiniciar(Etapa etapa) {
+    for (auto* reinicio : reinicios()[std::size_t(etapa)]) reinicio();
+}
 
 fs::path criarPastaDoProcesso() {
     std::string modelo = (fs::temp_directory_path() / "aerolume-teste-XXXXXX").string();
@@ -101,18 +86,13 @@ public:
     // mapping the simulator keeps per directory can outlive its Mac and meet a new one.
     void OnTestStart(const ::testing::TestInfo&) override {
         usarPasta(pastaDoProcesso_ / ("caso-" + std::to_string(++casos_)));
-        if (Idioma::interno::esquecerEscolha) Idioma::interno::esquecerEscolha();
+        reiniciar(Etapa::inicio);
     }
 
-    // A reading still queued would otherwise run on the next case's Mac.
     void OnTestEnd(const ::testing::TestInfo&) override {
-        if (Fan::fila) Fan::fila().sincrono([] {});
-        if (mac_simulado::launchd::encerrar) mac_simulado::launchd::encerrar();
-        if (smc_close) smc_close();
-        if (mac_simulado::smc::observar) mac_simulado::smc::observar({});
-        if (mac_simulado::smc::zerarContagem) mac_simulado::smc::zerarContagem();
-        if (mac_simulado::applescript::definirDialogoAutenticacao)
-            mac_simulado::applescript::definirDialogoAutenticacao(nullptr);
+        reiniciar(Etapa::trabalho);
+        reiniciar(Etapa::conexoes);
+        reiniciar(Etapa::esquecer);
         bundle::definirPrincipal(bundleInicial_);
         std::error_code erro;
         fs::current_path(diretorioInicial_, erro);
@@ -151,6 +131,11 @@ const bool registrado = [] {
 }  // namespace
 
 const fs::path& pastaDoTeste() { return pastaAtual; }
+
+bool aoReiniciar(Etapa etapa, void (*reinicio)()) {
+    reinicios()[std::size_t(etapa)].push_back(reinicio);
+    return true;
+}
 
 bool soListando() {
     std::ifstream linhaDeComando("/proc/self/cmdline", std::ios::binary);

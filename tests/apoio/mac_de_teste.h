@@ -13,6 +13,18 @@
 
 namespace teste {
 
+// What a part keeps in the process from one case to the next is put back by a reset of
+// that part (tests/apoio/reinicio_*.cpp), which calls what the part offers for it and is
+// linked into every test executable that links the part. The steps run in this order.
+enum class Etapa {
+    inicio,    // before the case, once its folder is in place
+    trabalho,  // after the case: what it left running finishes or stops
+    conexoes,  // then the connections it left open close
+    esquecer,  // then observers, counts and installed stand-ins go back to none
+};
+// Adds a reset to that step; returns true, for a namespace-scope registration.
+bool aoReiniciar(Etapa etapa, void (*reinicio)());
+
 // The folder of the running case: its simulated Mac (AEROLUME_SIM_DIR) is "sim", its TMPDIR
 // "tmp". Outside a case, the process's own folder, which holds every case's.
 const std::filesystem::path& pastaDoTeste();

@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         anterior_ = std::getenv("AEROLUME_SIM_DIR");
         fs::create_directories(sim_);
-        ASSERT_EQ(::mount("tmpfs", sim_.c_str(), "tmpfs", 0, "size=40k"), 0);
+        ASSERT_EQ(::mount("tmpfs", sim_.c_str(), "tmpfs", 0, "size=40k,mode=0700"), 0);
         // Filled to the last block.
         std::ofstream enchimento(sim_ / "enchimento", std::ios::binary);
         const std::vector<char> bloco(4096, 'x');

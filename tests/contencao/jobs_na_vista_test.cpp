@@ -2,8 +2,11 @@
 // opens the job's log inside that view: a program or log swapped for something of the machine
 // after the path check reaches nothing outside the simulated Mac, and the service still runs
 // on its interval, logging inside the simulated Mac.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/mount.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -186,6 +189,25 @@ TEST_F(JobsNaVista, ProgramaCobertoPorUmDaMaquinaNaoRodaELaunchdDizPorque) {
     ASSERT_TRUE(trabalho.has_value());
     EXPECT_EQ(trabalho->ultimoStatus, 0);
     EXPECT_EQ(trabalho->naoIniciou, "");
+}
+
+// A process a job leaves behind, in a session of its own, holds a lock for as long as it lives:
+// once the run is over the lock is free, since every process of a run ends with its program.
+TEST_F(JobsNaVista, OQueUmJobDeixaRodandoAcabaComEle) {
+    escrever(caminhos::local("/usr/local/bin/deixa"),
+             "#!/bin/sh\nsetsid sh -c 'exec 9>>/Library/trava; flock 9; exec sleep 600' </dev/null >/dev/null 2>&1 &\n"
+             "while flock -n /Library/trava true; do :; done\n",
+             fs::perms(0755));
+    escrever(caminhos::local("/Library/LaunchDaemons/trabalho.plist"), plist("/usr/local/bin/deixa"));
+    ASSERT_EQ(teste::rodar({AEROLUME_SIM, "boot"}).status, 0);
+    ASSERT_TRUE(mac_simulado::launchd::executarVencidos());
+    auto trabalho = mac_simulado::launchd::trabalho("com.exemplo.trabalho");
+    ASSERT_TRUE(trabalho.has_value());
+    EXPECT_EQ(trabalho->ultimoStatus, 0) << trabalho->naoIniciou;
+    const int fd = ::open(caminhos::local("/Library/trava").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0) << "a process of the job's run is still alive";
+    ::close(fd);
 }
 
 TEST_F(JobsNaVista, LogCobertoPorUmArquivoDaMaquinaNaoOAlcanca) {

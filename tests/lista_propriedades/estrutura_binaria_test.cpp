@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "platform/estrutura_plist.h"
-#include "platform/lista_propriedades.h"
+#include "lista_propriedades/estrutura_plist.h"
+#include "lista_propriedades/lista_propriedades.h"
 #include "tests/apoio/lista_binaria.h"
 
 namespace {

@@ -121,7 +121,43 @@ INSTANTIATE_TEST_SUITE_P(
                     std::vector<std::string>{"4294967296", "--exato"}, std::vector<std::string>{"6001", "--exato"},
                     std::vector<std::string>{"6001", "--tampa"}, std::vector<std::string>{"2500", "--EXATO"},
                     std::vector<std::string>{"2500", "--exact"}, std::vector<std::string>{"2500", "exato"},
-                    std::vector<std::string>{"2500", ""}));
+                    std::vector<std::string>{"2500", ""},
+                    // Below the factory minimum: the window never asks, and the program is the last guard.
+                    std::vector<std::string>{"0", "--exato"}, std::vector<std::string>{"1199", "--exato"},
+                    std::vector<std::string>{"1199", "--tampa"}, std::vector<std::string>{"0000", "--exato"}));
+
+// A program started with standard error closed: the first file it opens would take descriptor 2
+// and get its messages. Each command below opens the simulated Mac's state, then writes a line.
+TEST_F(Programa, SemErroPadraoNenhumaMensagemCaiNoEstadoDoMac) {
+    const std::vector<std::vector<std::string>> comandos = {
+        {AEROLUME_PROGRAMA, "2500", "--exato"}, {AEROLUME_SIM, "get", "NOPE"}, {AEROLUME_SIM, "set", "NOPE", "1"}};
+    for (const auto& comando : comandos) {
+        SCOPED_TRACE(comando[1] + " " + comando[2]);
+        ASSERT_TRUE(smc::definirValor("F0Mx", 5000));
+        const auto maximo = bytesDe("F0Mx");
+        const double antes = mac_simulado::relogio();
+        std::vector<std::string> ambiente;
+        for (char** v = environ; *v; ++v) ambiente.emplace_back(*v);
+        ambiente.push_back(std::string(mac_simulado::variavelRoot) + "=" + mac_simulado::marcaRoot());
+        std::vector<char*> argv, envp;
+        for (const auto& a : comando) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        for (auto& v : ambiente) envp.push_back(v.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t acoes;
+        posix_spawn_file_actions_init(&acoes);
+        posix_spawn_file_actions_addopen(&acoes, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addclose(&acoes, 2);
+        pid_t pid = 0;
+        ASSERT_EQ(::posix_spawn(&pid, argv[0], &acoes, nullptr, argv.data(), envp.data()), 0);
+        posix_spawn_file_actions_destroy(&acoes);
+        int estado = 0;
+        ::waitpid(pid, &estado, 0);
+        EXPECT_EQ(bytesDe("F0Mx"), maximo);
+        EXPECT_LT(mac_simulado::relogio() - antes, 60.0);
+    }
+    EXPECT_EQ(smc::valor("F0Mn"), 2500);
+}
 
 struct CasoTipo {
     std::string modelo;
@@ -142,7 +178,7 @@ TEST_P(ExatoNoTipoDaChave, GravaExatamenteNoTipoDaChave) {
     esperarLinhasDoLog(execucao.erro, 1, "2500");
 
     const double maximo = smc::valor("F0Mx").value();
-    for (double alvo : {1200.0, 0.0, maximo}) {
+    for (double alvo : {1200.0, maximo}) {
         execucao = executar({std::to_string(std::int64_t(alvo)), "--exato"});
         EXPECT_EQ(execucao.status, 0) << execucao.erro;
         EXPECT_EQ(smc::valor("F0Mn"), alvo);
@@ -300,7 +336,7 @@ TEST_F(Programa, MaximoQueNaoServeSoDeixaVoltarAoMinimoDeFabrica) {
         ASSERT_TRUE(caso.estragar());
         for (const auto& argumentos :
              {std::vector<std::string>{"999999", "--exato"}, std::vector<std::string>{"2500", "--exato"},
-              std::vector<std::string>{"1100", "--exato"}, std::vector<std::string>{"4000", "--tampa"},
+              std::vector<std::string>{"4000", "--tampa"},
               std::vector<std::string>{"1200", "--tampa"}}) {
             SCOPED_TRACE(argumentos[0] + " " + argumentos[1]);
             auto execucao = executar(argumentos);

@@ -15,8 +15,8 @@ TEST(ChavesDoFan, EfeIndiceEDuasLetrasDaGrandeza) {
         grandeza_do_fan grandeza;
         const char* nome;
     } casos[] = {
-        {0, fan_atual, "F0Ac"},  {0, fan_minimo, "F0Mn"}, {0, fan_maximo, "F0Mx"}, {0, fan_alvo, "F0Tg"},
-        {1, fan_minimo, "F1Mn"}, {9, fan_atual, "F9Ac"},  {10, fan_atual, ""},     {~0u, fan_maximo, ""},
+        {0, fan_atual, "F0Ac"}, {0, fan_minimo, "F0Mn"}, {0, fan_maximo, "F0Mx"}, {1, fan_minimo, "F1Mn"},
+        {9, fan_atual, "F9Ac"}, {10, fan_atual, ""},     {~0u, fan_maximo, ""},
     };
     for (const auto& caso : casos) {
         EXPECT_EQ(std::string(chave_do_fan(caso.fan, caso.grandeza).nome), caso.nome);

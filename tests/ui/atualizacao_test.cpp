@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <cmath>
+#include <cstdint>
 #include <condition_variable>
 #include <cstdlib>
 #include <limits>
@@ -13,8 +15,9 @@
 #include <string_view>
 #include <vector>
 
+#include "despacho/despacho.h"
+#include "i18n/rpm_texto.h"
 #include "platform/bundle.h"
-#include "platform/despacho.h"
 #include "platform/sim/smc/smc_simulado.h"
 #include "tests/apoio/mac_de_teste.h"
 #include "tests/ui/apoio_ui.h"
@@ -150,7 +153,48 @@ TEST_P(MaximoDoSlider, CentenasInteirasNuncaAcimaDe4000) {
 INSTANTIATE_TEST_SUITE_P(Casos, MaximoDoSlider,
                          ::testing::Values(CasoMaximo{5400, 4000}, CasoMaximo{3650, 3600}, CasoMaximo{1250, 1200},
                                            CasoMaximo{99, 0}, CasoMaximo{4099.9, 4000},
-                                           CasoMaximo{std::numeric_limits<double>::quiet_NaN(), 4000}));
+                                           CasoMaximo{std::numeric_limits<double>::quiet_NaN(), 4000},
+                                           CasoMaximo{std::numeric_limits<double>::infinity(), 4000},
+                                           CasoMaximo{-std::numeric_limits<double>::infinity(), 0},
+                                           CasoMaximo{-500, 0}, CasoMaximo{-1e300, 0}, CasoMaximo{1e300, 4000}));
+
+// The label and the thumb say the same value for every maximum a reading can carry, whether
+// the user left the thumb at the start, in the middle or at the end: the label is that
+// value's whole number, and the thumb stands where the value lies on the track, at its
+// start when the value lies below it.
+TEST_F(Atualizacao, RotuloEBotaoDoSliderConcordamComQualquerMaximo) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const double maximos[] = {6000, 3650, 1300, 1250, 1199, 1100, 99, 0, -500, -inf, inf,
+                              std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::max(),
+                              std::numeric_limits<double>::lowest(), std::numeric_limits<double>::denorm_min()};
+    montar();
+    Deslizante* slider = app->vistas().slider();
+    for (const int marcaAntes : {0, 14, 28})
+        for (const double maximo : maximos) {
+            SCOPED_TRACE(testing::Message() << "maximum " << maximo << ", thumb left at mark " << marcaAntes);
+            mostrarAgora(FanReading(2150, 1200, 6000, 50.0));
+            slider->moverPara(marcaAntes);
+            mostrarAgora(FanReading(2150, 1200, maximo, 50.0));
+            const double valor = slider->valor();
+            ASSERT_TRUE(std::isfinite(valor));
+            EXPECT_EQ(app->vistas().sliderValor()->text(),
+                      QString::fromStdString(rpmTextoComUnidade(std::trunc(valor))));
+            EXPECT_EQ(app->controle().minimoEscolhido(), static_cast<std::int64_t>(std::trunc(valor)));
+            if (valor <= slider->minimoValor()) {
+                EXPECT_EQ(slider->value(), 0);
+            } else {
+                // The thumb stops only on marks: the nearest one to a value left between two.
+                const double meiaMarca = (slider->maximoValor() - slider->minimoValor()) / 28 / 2;
+                EXPECT_LE(std::abs(slider->valorDaMarca(slider->value()) - valor), meiaMarca + 1e-9);
+            }
+            // The keys cannot take the thumb away from the value either.
+            slider->triggerAction(QAbstractSlider::SliderToMaximum);
+            EXPECT_EQ(slider->valorDaMarca(slider->value()), slider->valor());
+            if (slider->maximoValor() <= slider->minimoValor()) {
+                EXPECT_EQ(slider->value(), 0);
+            }
+        }
+}
 
 // Records the launch steps in the order they run.
 class Passos {

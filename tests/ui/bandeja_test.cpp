@@ -197,7 +197,8 @@ TEST_F(BandejaReal, ItemEmbutidoNaBandejaComDicaEmFrase) {
         ancestral = acima;
     }
     EXPECT_TRUE(dentroDoTrayer);
-    EXPECT_GT(vaga->width(), vaga->height());
+    // The tray widens the slot once it has read the item's size hints.
+    EXPECT_TRUE(teste_ui::esperarAte([&] { return vaga->width() > vaga->height(); }, 5000)) << vaga->width();
     EXPECT_EQ(vaga->toolTip(), "Ventoinha a 8.888 RPM");
     leituraAtual.reset();
     app->atualizar();
@@ -208,6 +209,7 @@ TEST_F(BandejaReal, ItemEmbutidoNaBandejaComDicaEmFrase) {
 TEST_F(BandejaReal, DigitosLegiveisESimboloDoMesmoTamanhoComNumeroOuTraco) {
     QWidget* vaga = app->barra()->vagaXEmbed();
     ASSERT_TRUE(teste_ui::esperarAte([&] { return vaga->height() == 22; }, 5000)) << vaga->height();
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return vaga->width() > vaga->height(); }, 5000)) << vaga->width();
     const Tinta comNumero(naTela());
     const int larguraComNumero = vaga->width();
     leituraAtual.reset();

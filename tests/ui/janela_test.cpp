@@ -18,6 +18,7 @@
 #include "tests/ui/apoio_ui.h"
 #include "ui/aplicativo/app.h"
 #include "ui/aplicativo/barra_status.h"
+#include "ui/aplicativo/painel_sobre.h"
 #include "ui/componentes/botao.h"
 #include "ui/componentes/cartao.h"
 #include "ui/componentes/deslizante.h"
@@ -352,11 +353,25 @@ TEST_F(Janela, SobrePeloMenuDoAplicativo) {
     QTest::mouseClick(barra, Qt::LeftButton, {}, barra->actionGeometry(aplicativo).center());
     ASSERT_TRUE(teste_ui::esperarAte([&] { return aplicativo->menu()->isVisible(); }, 2000));
     aplicativo->menu()->actions().at(0)->trigger();
-    Folha* sobre = nullptr;
-    ASSERT_TRUE(teste_ui::esperarAte([&] { return (sobre = Folha::aberta(app->janela())) != nullptr; }, 2000));
-    EXPECT_TRUE(sobre->mensagem().contains("Aerolume"));
-    EXPECT_EQ(sobre->informativo(), "1.2.3");
-    EXPECT_FALSE(sobre->icone().isNull());
+    PainelSobre* sobre = nullptr;
+    ASSERT_TRUE(teste_ui::esperarAte(
+        [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<PainelSobre*>(w); p && p->isVisible()) sobre = p;
+            return sobre != nullptr;
+        },
+        2000));
+    // A window of its own, as the Mac's standard panel, not a sheet over the main window.
+    EXPECT_EQ(Folha::aberta(app->janela()), nullptr);
+    EXPECT_TRUE(sobre->isWindow());
+    EXPECT_EQ(sobre->nome()->text(), "Aerolume");
+    EXPECT_EQ(sobre->versao()->text(), "Versão 1.2.3 (1)");
+    EXPECT_TRUE(sobre->direitos()->text().startsWith("Copyright © ")) << sobre->direitos()->text().toStdString();
+    const QLabel* icone = sobre->findChild<QLabel*>("iconeSobre");
+    ASSERT_NE(icone, nullptr);
+    EXPECT_FALSE(icone->pixmap().isNull());
+    // Asked again, the same panel comes to the front.
+    EXPECT_EQ(PainelSobre::mostrar(app->janela()), sobre);
     sobre->close();
 }
 

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/caminhos.h"
+#include "platform/sim/base/pasta_do_mac.h"
 #include "platform/sim/base/simulador.h"
 #include "platform/sim/sistema/donos.h"
 #include "platform/sim/sistema/estado.h"
@@ -173,8 +174,9 @@ void imprimirStatusSistema() {
 
 void resetSistema() {
     mac_simulado::launchd::encerrar();
-    std::error_code erro;
-    for (const auto& entrada : fs::directory_iterator(mac_simulado::raiz(), erro)) fs::remove_all(entrada.path(), erro);
+    // The system root goes whole, and whatever a script linked in there is never followed.
+    if (mac_simulado::Descritor pasta = mac_simulado::abrirPasta()) mac_simulado::removerAbaixo(pasta.fd(), "raiz");
+    mac_simulado::raiz();
     mac_simulado::sistema::limparEstado();
 }
 

@@ -6,9 +6,10 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
+#include "platform/sim/smc/chaves.h"
 #include "platform/sim/smc/smc_simulado.h"
-#include "smc/chaves.h"
 #include "tools/aerolume-sim/comandos.h"
 
 namespace ferramenta {
@@ -239,15 +240,13 @@ void imprimirStatusSmc() {
         return texto.empty() ? std::string("none") : texto;
     }();
     std::optional<double> temperatura;
-    for (const char* chave : {CHAVES_TEMPERATURA_DO_PROCESSADOR})
+    for (std::string_view chave : sim::chavesDeTemperatura)
         if ((temperatura = sim::valor(chave))) break;
     const auto tampa = sim::tampaFechada();
     std::printf("SMC: %s, model %s, %zu keys, %llu exchanges\n", nomeDaDisponibilidade(sim::disponibilidade()),
                 sim::modelo().c_str(), sim::chaves().size(), static_cast<unsigned long long>(sim::trocas()));
-    std::printf("fan 0: current %s RPM, minimum %s, maximum %s\n",
-                numero(sim::valor(chave_do_fan(0, fan_atual).nome)).c_str(),
-                numero(sim::valor(chave_do_fan(0, fan_minimo).nome)).c_str(),
-                numero(sim::valor(chave_do_fan(0, fan_maximo).nome)).c_str());
+    std::printf("fan 0: current %s RPM, minimum %s, maximum %s\n", numero(sim::valor(sim::chaveRotacaoDoFan0)).c_str(),
+                numero(sim::valor(sim::chaveMinimoDoFan0)).c_str(), numero(sim::valor(sim::chaveMaximoDoFan0)).c_str());
     std::printf("processor: %s °C\n", numero(temperatura).c_str());
     std::printf("lid: %s\n", !tampa ? "-" : *tampa ? "closed" : "open");
     std::printf("model: %s\n", sim::congelado() ? "frozen" : "running");

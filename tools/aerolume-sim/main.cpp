@@ -1,9 +1,14 @@
 // aerolume-sim: inspect and change the simulated Mac. It acts on AEROLUME_SIM_DIR directly,
 // never as an SMC client, so the simulated Mac does not refuse it.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <iostream>
 #include <stdexcept>
 
+#include "descritores/descritores_padrao.h"
+#include "platform/sim/base/pasta_do_mac.h"
 #include "platform/sim/base/simulador.h"
 #include "platform/sim/smc/smc_simulado.h"
 #include "tools/aerolume-sim/comandos.h"
@@ -55,6 +60,15 @@ std::vector<Comando> todos() {
     return lista;
 }
 
+// The SMC and clock files when they are anything but regular files: a link is removed, not followed.
+void descartarEstadoEstranho(int pasta) {
+    for (const char* nome : {"smc", "relogio"}) {
+        struct stat info {};
+        if (::fstatat(pasta, nome, &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(info.st_mode))
+            mac_simulado::removerAbaixo(pasta, nome);
+    }
+}
+
 void ajuda(const std::vector<Comando>& comandos) {
     std::cout << "usage: aerolume-sim COMMAND [ARGS]\n\n"
                  "Inspects and changes the simulated Mac in AEROLUME_SIM_DIR (now "
@@ -74,6 +88,7 @@ void ajuda(const std::vector<Comando>& comandos) {
 
 int main(int argc, char** argv) {
     using namespace ferramenta;
+    if (!descritores::garantirPadrao()) return 2;
     const auto comandos = todos();
     if (argc < 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h" ||
         std::string(argv[1]) == "help") {
@@ -85,11 +100,19 @@ int main(int argc, char** argv) {
     for (const auto& c : comandos) {
         if (c.nome != nome) continue;
         // Only a reset makes a simulated Mac that is not there.
-        if (nome == "reset" && !mac_simulado::criarDiretorio())
+        if (nome == "reset" && !mac_simulado::criarDiretorio()) {
+            std::string recusa;
+            if (!mac_simulado::abrirPasta(&recusa) && !recusa.empty()) return erro(recusa);
             return erro("cannot create the simulated Mac's folder " + mac_simulado::diretorio().string());
+        }
         if (!mac_simulado::diretorioExiste())
             return erro("there is no simulated Mac at " + mac_simulado::diretorio().string() +
                         " (aerolume-sim reset makes a fresh one)");
+        std::string recusa;
+        mac_simulado::Descritor pasta = mac_simulado::abrirPasta(&recusa);
+        if (!pasta) return erro(recusa);
+        // A reset makes a fresh machine of a folder whose state a script replaced.
+        if (nome == "reset") descartarEstadoEstranho(pasta.fd());
         if (auto problema = mac_simulado::smc::erroDoEstado()) return erro("the simulated SMC: " + *problema);
         return c.executar(args);
     }

@@ -4,8 +4,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "despacho/despacho.h"
 #include "i18n/rpm_texto.h"
-#include "platform/despacho.h"
 #include "sensing/fan.h"
 #include "ui/aplicativo/app.h"
 #include "ui/aplicativo/barra_status.h"

@@ -6,8 +6,8 @@
 #include "i18n/idioma.h"
 #include "ui/aplicativo/app.h"
 #include "ui/aplicativo/barra_status.h"
+#include "ui/aplicativo/painel_sobre.h"
 #include "ui/componentes/barra_de_menus.h"
-#include "ui/componentes/folha.h"
 #include "ui/componentes/fontes.h"
 #include "ui/componentes/janela.h"
 #include "ui/componentes/simbolos.h"
@@ -15,15 +15,6 @@
 namespace {
 
 QString texto(std::string_view portugues) { return QString::fromStdString(L(portugues)); }
-
-// The standard About panel, as a sheet on the window: the icon, the name and the version.
-void mostrarSobre(QWidget* janela) {
-    if (!janela) return;
-    auto* sobre = new Folha(janela, "Aerolume", QCoreApplication::applicationVersion());
-    sobre->setObjectName("sobre");
-    sobre->adicionarBotao("OK");
-    sobre->abrir();
-}
 
 // Actions without a target go to whichever window is in front, as on the Mac.
 void fecharJanelaAtiva() {
@@ -54,7 +45,7 @@ void App::montarMenu() {
     barraDeMenus->setObjectName("menuPrincipal");
 
     QMenu* aplicativo = barraDeMenus->adicionarMenu("Aerolume");
-    connect(item(aplicativo, "Sobre o Aerolume", {}), &QAction::triggered, this, [this] { mostrarSobre(janela()); });
+    connect(item(aplicativo, "Sobre o Aerolume", {}), &QAction::triggered, this, [this] { PainelSobre::mostrar(janela()); });
     aplicativo->addSeparator();
     QObject::connect(item(aplicativo, "Ocultar o Aerolume", QKeySequence(Qt::CTRL | Qt::Key_H)), &QAction::triggered,
                      ocultarAplicativo);

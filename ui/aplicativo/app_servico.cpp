@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <utility>
 
+#include "despacho/despacho.h"
 #include "i18n/idioma.h"
 #include "i18n/rpm_texto.h"
-#include "platform/despacho.h"
 #include "service/servico.h"
 #include "ui/aplicativo/app.h"
 #include "ui/componentes/botao.h"

@@ -13,13 +13,15 @@
 
 #include "i18n/idioma.h"
 #include "i18n/rpm_texto.h"
-#include "ui/componentes/cores.h"
+#include "ui/aplicativo/cores_da_bandeja.h"
 #include "ui/componentes/simbolos.h"
 
 namespace {
 
 constexpr double alturaBarra = 22;
 constexpr double densidade = 2.0;
+// The symbol alone fills this much of a square slot of the bar's height, as tray icons do.
+constexpr double ladoDoSimbolo = 18;
 
 QString qt(const std::string& texto) { return QString::fromStdString(texto); }
 
@@ -81,7 +83,9 @@ QString BarraDeStatus::dica() const {
     return qt(L("Ventoinha a %@ RPM", {numero.toStdString()}));
 }
 
-QImage BarraDeStatus::desenho() const {
+QImage BarraDeStatus::desenho() const { return desenho(tinta_); }
+
+QImage BarraDeStatus::desenho(const QColor& tinta) const {
     const QFontMetricsF medidas(fonte_);
     const std::optional<QImage>& imagem = this->imagem();
     const double larguraImagem = imagem ? imagem->deviceIndependentSize().width() : 0;
@@ -94,8 +98,6 @@ QImage BarraDeStatus::desenho() const {
     quadro.setDevicePixelRatio(densidade);
     QPainter p(&quadro);
     p.setRenderHint(QPainter::Antialiasing);
-    // A template image takes the colour of the menu bar's text.
-    const QColor tinta = cor(CorSistema::rotulo, 1.0);
     if (imagem) {
         const QSizeF tamanho = imagem->deviceIndependentSize();
         p.drawImage(QPointF(1, (alturaBarra - tamanho.height()) / 2), tingir(*imagem, tinta));
@@ -106,47 +108,84 @@ QImage BarraDeStatus::desenho() const {
     return quadro;
 }
 
+// The symbol alone, as large as a tray's square slot shows an icon. Without a colour to
+// draw in, it is white with a dark edge, which stands out on light and dark panels alike.
+QImage BarraDeStatus::simboloQuadrado(const std::optional<QColor>& tinta) const {
+    QImage quadrado(static_cast<int>(alturaBarra * densidade), static_cast<int>(alturaBarra * densidade),
+                    QImage::Format_ARGB32_Premultiplied);
+    quadrado.fill(Qt::transparent);
+    quadrado.setDevicePixelRatio(densidade);
+    const std::optional<QImage>& imagem = this->imagem();
+    if (!imagem) return quadrado;
+    QPainter p(&quadrado);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF alvo((alturaBarra - ladoDoSimbolo) / 2, (alturaBarra - ladoDoSimbolo) / 2, ladoDoSimbolo,
+                      ladoDoSimbolo);
+    if (!tinta) {
+        const QImage borda = tingir(*imagem, QColor(20, 20, 20));
+        for (const QPointF passo : {QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1), QPointF(-1, -1),
+                                    QPointF(1, 1), QPointF(-1, 1), QPointF(1, -1)})
+            p.drawImage(alvo.translated(passo * 1.25), borda);
+    }
+    p.drawImage(alvo, tingir(*imagem, tinta.value_or(QColor(Qt::white))));
+    return quadrado;
+}
+
 void BarraDeStatus::mostrarNaBandeja() {
     if (!bandeja_) return;
     bandeja_->setToolTip(dica());
     if (!bandeja_->isVisible()) {
-        // The symbol alone, centred in a square, is what a square icon shows best.
-        QImage quadrado(static_cast<int>(alturaBarra * densidade), static_cast<int>(alturaBarra * densidade),
-                        QImage::Format_ARGB32_Premultiplied);
-        quadrado.fill(Qt::transparent);
-        quadrado.setDevicePixelRatio(densidade);
-        if (const std::optional<QImage>& imagem = this->imagem()) {
-            QPainter p(&quadrado);
-            const QSizeF tamanho = imagem->deviceIndependentSize();
-            p.drawImage(QPointF((alturaBarra - tamanho.width()) / 2, (alturaBarra - tamanho.height()) / 2),
-                        tingir(*imagem, cor(CorSistema::rotulo, 1.0)));
-        }
-        bandeja_->setIcon(QIcon(QPixmap::fromImage(quadrado)));
+        bandeja_->setIcon(QIcon(QPixmap::fromImage(simboloQuadrado(std::nullopt))));
         bandeja_->show();
     }
-    // Qt creates its XEmbed window once it has found the tray, which can be later.
+    // Qt creates its XEmbed window once it has found the tray, which can be later. Qt's
+    // own size hints ask for at least 22 × 22 of its pixels, more than a tray at a larger
+    // scale has; the item's hints replace them at once.
     if (!vaga_) {
         vaga_ = procurarVagaXEmbed();
         if (!vaga_) return;
         vaga_->installEventFilter(this);
+        // Before the tray has sized the slot, the common 22 pixels of the screen: trays
+        // widen a slot readily but may not narrow their panel again.
+        alargarVaga(desenho(), alturaBarra / vaga_->devicePixelRatioF());
+        cabeTitulo_ = vaga_->width() >= larguraPedida_;
+    } else if (!cabeTitulo_) {
+        // Said again while the slot is narrower: Qt writes its own hints over the item's
+        // when it creates the window, and a tray that keeps square slots loses nothing.
+        pedirLarguraMinima(vaga_->winId(), larguraPedidaEmPixels_);
     }
-    const QImage quadro = desenho();
-    bandeja_->setIcon(QIcon(QPixmap::fromImage(quadro)));
-    alargarVaga(quadro);
+    tinta_ = escolherTinta();
+    bandeja_->setIcon(QIcon(QPixmap::fromImage(cabeTitulo_ ? desenho() : simboloQuadrado(tinta_))));
 }
 
-// An XEmbed tray gives each item a window as tall as its panel and as wide as the item
-// asks; the whole drawing, scaled to that height, keeps the digits legible.
-void BarraDeStatus::alargarVaga(const QImage& quadro) {
-    const int altura = std::max(vaga_->height(), 1);
-    const int largura = static_cast<int>(std::ceil(quadro.deviceIndependentSize().width() * altura / alturaBarra));
-    if (vaga_->minimumWidth() == largura && vaga_->width() == largura) return;
-    vaga_->setMinimumWidth(largura);
-    vaga_->resize(largura, altura);
+// The tray's own colour for its icons where it publishes one; otherwise black or white by
+// the colour behind the item, read from the screen where the item is.
+QColor BarraDeStatus::escolherTinta() const {
+    if (const std::optional<QColor> frente = corDeFrenteDaBandeja()) return *frente;
+    if (const std::optional<QImage> atras = imagemNaTela(vaga_->winId())) return tintaSobre(corDeFundo(*atras));
+    return tinta_;
 }
 
-// The tray sets the item's height after embedding it; the width follows.
+// An XEmbed tray gives each item a window as tall as its panel, and as wide as the item's
+// size hints ask (the tray reads them when embedding and whenever they change): the item
+// asks for the width that keeps the whole drawing, scaled to that height, legible, and no
+// height of its own, so that the tray's height holds at any scale. A tray that keeps its
+// slots square gets the symbol alone.
+void BarraDeStatus::alargarVaga(const QImage& quadro, double altura) {
+    larguraPedida_ = static_cast<int>(std::ceil(quadro.deviceIndependentSize().width() * altura / alturaBarra));
+    const int emPixels = static_cast<int>(std::ceil(larguraPedida_ * vaga_->devicePixelRatioF()));
+    if (emPixels != larguraPedidaEmPixels_) {
+        larguraPedidaEmPixels_ = emPixels;
+        pedirLarguraMinima(vaga_->winId(), emPixels);
+    }
+}
+
+// The tray sets the slot's size after embedding it and whenever its panel changes.
 bool BarraDeStatus::eventFilter(QObject* objeto, QEvent* evento) {
-    if (objeto == vaga_ && evento->type() == QEvent::Resize) alargarVaga(desenho());
+    if (objeto == vaga_ && evento->type() == QEvent::Resize) {
+        alargarVaga(desenho(), std::max(vaga_->height(), 1));
+        cabeTitulo_ = vaga_->width() >= larguraPedida_;
+        mostrarNaBandeja();
+    }
     return QObject::eventFilter(objeto, evento);
 }

@@ -1,8 +1,9 @@
 // The menu-bar status item: a template image, then a title, and a menu that opens on a
 // click. It keeps all three as plain state and shows them in the desktop's system tray
 // where there is one. An XEmbed tray (a window of the tray's height per item) gets the
-// symbol and the title, the item widened to fit them; a StatusNotifier host, which shows
-// a square icon, gets the symbol alone. Both carry the title as a sentence in the tooltip.
+// symbol and the title, the item widened to fit them, in the tray's ink; a tray that keeps
+// its slots square, and a StatusNotifier host, get the symbol alone at full size. All
+// carry the title as a sentence in the tooltip.
 #pragma once
 
 #include <QFont>
@@ -38,9 +39,16 @@ public:
     QMenu* menu() const { return menu_.get(); }
     void definirMenu(std::unique_ptr<QMenu> menu);
 
-    // The image followed by the title, as the tray shows them. The title's room is that
-    // of the widest four-digit speed, so the item keeps its width and the symbol its size.
+    // The image followed by the title, as the tray shows them, in the tray's ink. The
+    // title's room is that of the widest four-digit speed, so the item keeps its width and
+    // the symbol its size.
     QImage desenho() const;
+    QImage desenho(const QColor& tinta) const;
+
+    // The colour the item draws in, chosen for the tray it is in.
+    const QColor& tinta() const { return tinta_; }
+    // Whether the tray's slot has room for the title; without it the item is the symbol.
+    bool mostraTitulo() const { return vagaXEmbed() && cabeTitulo_; }
 
     // What the title means, said as a sentence.
     QString dica() const;
@@ -54,7 +62,9 @@ public:
 
 private:
     void mostrarNaBandeja();
-    void alargarVaga(const QImage& quadro);
+    QImage simboloQuadrado(const std::optional<QColor>& tinta) const;
+    QColor escolherTinta() const;
+    void alargarVaga(const QImage& quadro, double altura);
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
     QString titulo_;
@@ -64,4 +74,8 @@ private:
     std::unique_ptr<QMenu> menu_;
     std::unique_ptr<QSystemTrayIcon> bandeja_;
     QPointer<QWidget> vaga_;
+    QColor tinta_ = Qt::black;
+    bool cabeTitulo_ = false;
+    int larguraPedida_ = 0;
+    int larguraPedidaEmPixels_ = 0;
 };

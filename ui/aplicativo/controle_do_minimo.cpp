@@ -1,6 +1,7 @@
 #include "ui/aplicativo/controle_do_minimo.h"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -17,7 +18,14 @@ namespace {
 
 QString texto(const std::string& t) { return QString::fromStdString(t); }
 
-std::int64_t truncado(double valor) { return static_cast<std::int64_t>(std::trunc(valor)); }
+// Toward zero, saturating: a cast of NaN or of a value beyond the 64-bit range is undefined.
+std::int64_t truncado(double valor) {
+    constexpr double limite = 9223372036854775808.0;  // 2^63
+    if (std::isnan(valor)) return 0;
+    if (valor >= limite) return std::numeric_limits<std::int64_t>::max();
+    if (valor < -limite) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(valor);
+}
 
 // The detail under an installed service's status: the first that applies.
 std::string detalheDoServicoAtivo() {

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "descritores/descritores_padrao.h"
 #include "platform/interface.h"
 #include "sensing/fan.h"
 #include "ui/aplicativo/app.h"
@@ -20,6 +21,7 @@ App* delegado = nullptr;
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (!descritores::garantirPadrao()) return 1;
     interface::aplicativoVaiComecar(familiasDaJanela);
     QApplication aplicativo(argc, argv);
     app = &aplicativo;

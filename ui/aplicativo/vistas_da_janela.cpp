@@ -281,11 +281,13 @@ void VistasDaJanela::mostrarCartoes(const FanReading& leitura) {
     cTemp_->valor()->definirCor(corTemp(leitura.temperatura));
 }
 
-// A maximum that is no number leaves the ceiling.
+// Whole hundreds of the fan's maximum between 0 and the ceiling: a maximum that is no
+// number leaves the ceiling, and one below 0 (minus infinity too) gives 0, as a fan turns
+// no slower than that. The slider's value then always has digits.
 bool VistasDaJanela::ajustarMaximoDoSlider(double maximoDaVentoinha) {
     const double antes = slider_->maximoValor();
     slider_->definirMaximo(std::isnan(maximoDaVentoinha)
                                ? tetoDoSlider
-                               : std::min(tetoDoSlider, std::floor(maximoDaVentoinha / 100) * 100));
+                               : std::clamp(std::floor(maximoDaVentoinha / 100) * 100, 0.0, tetoDoSlider));
     return slider_->maximoValor() != antes;
 }

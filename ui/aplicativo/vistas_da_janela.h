@@ -29,7 +29,7 @@ public:
 
     // The figure, the gauge and the cards of one reading; an absent one only dashes the figure.
     void mostrarLeitura(const std::optional<FanReading>& leitura);
-    // Whole hundreds of the fan's maximum, never above the ceiling; true when the slider's
+    // Whole hundreds of the fan's maximum, from 0 up to the ceiling; true when the slider's
     // maximum moved, which can move its value too.
     bool ajustarMaximoDoSlider(double maximoDaVentoinha);
 

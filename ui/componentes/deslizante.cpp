@@ -34,7 +34,9 @@ Deslizante::Deslizante(double valor, double minimo, double maximo, int marcas, Q
     });
     posicionar();
     // Any change of position that the code did not make is the user's.
+    // Keys move the thumb through QSlider itself; in a range with no room it stays at the start.
     connect(this, &QSlider::valueChanged, this, [this](int marca) {
+        if (!temFaixa() && marca != 0) return setValue(0);
         valor_ = valorDaMarca(marca);
         update();
         redesenharFoco(this);
@@ -42,7 +44,14 @@ Deslizante::Deslizante(double valor, double minimo, double maximo, int marcas, Q
     });
 }
 
-double Deslizante::valorDaMarca(int marca) const { return minimo_ + marca * (maximo_ - minimo_) / maximum(); }
+// A range with no room (the maximum at or below the minimum) holds one value, the maximum,
+// as the clamp below leaves it.
+double Deslizante::valorDaMarca(int marca) const {
+    if (!temFaixa()) return maximo_;
+    return minimo_ + marca * (maximo_ - minimo_) / maximum();
+}
+
+bool Deslizante::temFaixa() const { return maximo_ > minimo_; }
 
 // Clamped as AppKit clamps a slider's value: first to the minimum, then to the maximum.
 void Deslizante::definirValor(double valor) {
@@ -59,11 +68,15 @@ void Deslizante::definirMaximo(double maximo) {
 
 void Deslizante::moverPara(int marca) { setValue(std::clamp(marca, 0, maximum())); }
 
+// The thumb stands where the value lies on the track; a value below the track's start,
+// as in a range with no room, puts it at the start. The fraction is bounded before it
+// becomes a mark, whatever the values.
 void Deslizante::posicionar() {
-    const double faixa = maximo_ - minimo_;
-    const int marca = faixa == 0 ? 0 : static_cast<int>(std::lround((valor_ - minimo_) / faixa * maximum()));
+    double fracao = temFaixa() ? (valor_ - minimo_) / (maximo_ - minimo_) : 0;
+    if (!(fracao > 0)) fracao = 0;
+    const int marca = static_cast<int>(std::lround(std::min(fracao, 1.0) * maximum()));
     const QSignalBlocker bloqueio(this);
-    setValue(std::clamp(marca, 0, maximum()));
+    setValue(marca);
     update();
     redesenharFoco(this);
 }

@@ -1,6 +1,7 @@
 // A horizontal slider over a range of real numbers that stops only on its tick marks,
 // as an NSSlider whose values are restricted to them. With 29 marks, mark i stands for
-// minimo + i * (maximo - minimo) / 28, which need not be a whole number.
+// minimo + i * (maximo - minimo) / 28, which need not be a whole number. A maximum at or
+// below the minimum leaves a single value, the maximum, with the thumb at the start.
 #pragma once
 
 #include <QSlider>
@@ -36,6 +37,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* evento) override;
 
 private:
+    bool temFaixa() const;
     void posicionar();
     int marcaEm(double x) const;
     double xDaMarca(int marca) const;

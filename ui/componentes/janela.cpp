@@ -1,5 +1,6 @@
 #include "ui/componentes/janela.h"
 
+#include <QCursor>
 #include <QLayout>
 #include <QLinearGradient>
 #include <QMenuBar>
@@ -177,12 +178,26 @@ void BotoesDaJanela::mouseReleaseEvent(QMouseEvent* evento) {
     if (botao == 1) window()->showMinimized();
 }
 
-void BotoesDaJanela::enterEvent(QEnterEvent*) {
-    sobre_ = true;
-    update();
+void BotoesDaJanela::enterEvent(QEnterEvent*) { marcarSobre(true); }
+
+void BotoesDaJanela::leaveEvent(QEvent*) { marcarSobre(false); }
+
+// A window closed or minimised from its buttons goes away under the pointer, and no leave
+// follows: the marks go with the window and come back only with the pointer.
+void BotoesDaJanela::hideEvent(QHideEvent*) { marcarSobre(false); }
+
+// Asked of the pointer itself: what the widget remembers of it dates from before it hid.
+void BotoesDaJanela::showEvent(QShowEvent*) { marcarSobre(rect().contains(mapFromGlobal(QCursor::pos()))); }
+
+// The window manager activates the window and other windows: the colours follow at once.
+// The window passes its activation on to its children as these two events.
+bool BotoesDaJanela::event(QEvent* evento) {
+    if (evento->type() == QEvent::WindowActivate || evento->type() == QEvent::WindowDeactivate) update();
+    return QWidget::event(evento);
 }
 
-void BotoesDaJanela::leaveEvent(QEvent*) {
-    sobre_ = false;
+void BotoesDaJanela::marcarSobre(bool sobre) {
+    if (sobre_ == sobre) return;
+    sobre_ = sobre;
     update();
 }

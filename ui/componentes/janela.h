@@ -61,8 +61,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* evento) override;
     void enterEvent(QEnterEvent* evento) override;
     void leaveEvent(QEvent* evento) override;
+    void hideEvent(QHideEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
+    bool event(QEvent* evento) override;
 
 private:
     int botaoEm(QPointF ponto) const;
+    void marcarSobre(bool sobre);
     bool sobre_ = false;
 };

@@ -4,7 +4,7 @@
 #include <QMetaObject>
 #include <utility>
 
-#include "platform/despacho.h"
+#include "despacho/despacho.h"
 
 EntregaAoPrincipal::EntregaAoPrincipal() {
     despacho::definirEntregaAoPrincipal([](despacho::Tarefa tarefa) {

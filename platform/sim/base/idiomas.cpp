@@ -1,6 +1,9 @@
-// The simulated Mac's user prefers the languages of the host's locale.
+// The simulated Mac's user prefers the languages of the host's locale; its dialogs and
+// messages follow the language the application chose, kept here for the process.
 #include <cstdlib>
+#include <mutex>
 #include <string_view>
+#include <utility>
 
 #include "platform/idiomas.h"
 
@@ -23,6 +26,9 @@ std::string_view variavel(const char* nome) {
     return valor ? std::string_view(valor) : std::string_view();
 }
 
+std::mutex travaDoAplicativo;
+std::string idiomaDoAplicativo;
+
 }  // namespace
 
 // LANGUAGE is an ordered, colon-separated list; otherwise the first of LC_ALL,
@@ -44,6 +50,16 @@ std::vector<std::string> preferidos() {
         }
     }
     return lista;
+}
+
+void definirDoAplicativo(std::string idioma) {
+    std::lock_guard bloqueio(travaDoAplicativo);
+    idiomaDoAplicativo = std::move(idioma);
+}
+
+std::string doAplicativo() {
+    std::lock_guard bloqueio(travaDoAplicativo);
+    return idiomaDoAplicativo;
 }
 
 }  // namespace idiomas

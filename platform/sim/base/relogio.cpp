@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/sim/base/pasta_do_mac.h"
 #include "platform/sim/base/simulador.h"
 
 namespace mac_simulado {
@@ -27,8 +28,8 @@ std::atomic<std::int64_t>* deslocamento() {
     const std::string_view diretorioPedido = pedido ? pedido : "";
     std::lock_guard bloqueio(trava);
     if (mapa && mapeadoPara == diretorioPedido) return mapa;
-    const std::string caminho = (diretorio() / "relogio").string();
-    int fd = ::open(caminho.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    Descritor pasta = abrirPasta();
+    int fd = pasta ? abrirArquivo(pasta.fd(), "relogio", O_RDWR | O_CREAT, 0600) : -1;
     if (fd < 0) return nullptr;
     // Allocated before it is mapped: a hole written through the mapping on a full file
     // system would be a SIGBUS.

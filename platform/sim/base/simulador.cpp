@@ -1,11 +1,13 @@
 #include "platform/sim/base/simulador.h"
 
+#include "platform/sim/base/pasta_do_mac.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <system_error>
@@ -19,7 +21,14 @@ namespace {
 fs::path diretorioPadrao() {
     if (const char* estado = std::getenv("XDG_STATE_HOME"); estado && *estado) return fs::path(estado) / "aerolume-sim";
     if (const char* casa = std::getenv("HOME"); casa && *casa) return fs::path(casa) / ".local/state/aerolume-sim";
-    return fs::path("/tmp") / ("aerolume-sim-" + std::to_string(getuid()));
+    const char* temporaria = std::getenv("TMPDIR");
+    return fs::path(temporaria && *temporaria == '/' ? temporaria : "/tmp") / ("aerolume-sim-" + std::to_string(getuid()));
+}
+
+bool semCasa() {
+    const char* estado = std::getenv("XDG_STATE_HOME");
+    const char* casa = std::getenv("HOME");
+    return !(estado && *estado) && !(casa && *casa);
 }
 
 std::string tokenAleatorio() {
@@ -30,11 +39,15 @@ std::string tokenAleatorio() {
     return texto.str();
 }
 
-std::string lerArquivo(const fs::path& caminho) {
-    std::ifstream entrada(caminho);
-    std::string conteudo;
-    std::getline(entrada, conteudo);
-    return conteudo;
+// The first line of a small file of the simulated Mac, never read through a link.
+std::string lerLinha(int pasta, const char* nome) {
+    const int fd = abrirArquivo(pasta, nome, O_RDONLY);
+    if (fd < 0) return {};
+    char texto[256];
+    ssize_t lidos = ::read(fd, texto, sizeof texto);
+    ::close(fd);
+    std::string linha(texto, std::size_t(std::max<ssize_t>(lidos, 0)));
+    return linha.substr(0, linha.find('\n'));
 }
 
 }  // namespace
@@ -46,7 +59,12 @@ fs::path diretorio() {
     if (const char* definido = std::getenv("AEROLUME_SIM_DIR"); definido && *definido) return definido;
     fs::path dir = diretorioPadrao();
     std::error_code erro;
-    fs::create_directories(dir, erro);
+    // In the shared temporary folder only this user's own folder will do: made private here,
+    // and refused by abrirPasta when another user made it first.
+    if (semCasa())
+        ::mkdir(dir.c_str(), 0700);
+    else
+        fs::create_directories(dir, erro);
     return dir;
 }
 
@@ -70,23 +88,26 @@ fs::path raiz() {
 }
 
 std::string marcaRoot() {
-    const fs::path arquivo = diretorio() / "root.token";
-    if (auto existente = lerArquivo(arquivo); !existente.empty()) return existente;
+    Descritor pasta = abrirPasta();
+    if (!pasta) return {};
+    if (auto existente = lerLinha(pasta.fd(), "root.token"); !existente.empty()) return existente;
     // Written aside and linked into place, so that concurrent first uses agree on one token.
-    const fs::path provisorio = arquivo.string() + "." + std::to_string(getpid()) + "." + tokenAleatorio();
-    {
-        std::ofstream saida(provisorio);
-        saida << tokenAleatorio() << '\n';
-    }
-    ::chmod(provisorio.c_str(), 0600);
-    ::link(provisorio.c_str(), arquivo.c_str());
-    ::unlink(provisorio.c_str());
-    return lerArquivo(arquivo);
+    const std::string provisorio = "root.token." + std::to_string(getpid()) + "." + tokenAleatorio();
+    const int fd = abrirArquivo(pasta.fd(), provisorio, O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) return {};
+    const std::string linha = tokenAleatorio() + "\n";
+    const bool escrito = ::write(fd, linha.data(), linha.size()) == ssize_t(linha.size());
+    ::close(fd);
+    if (escrito) ::linkat(pasta.fd(), provisorio.c_str(), pasta.fd(), "root.token", 0);
+    ::unlinkat(pasta.fd(), provisorio.c_str(), 0);
+    return lerLinha(pasta.fd(), "root.token");
 }
 
 bool ehRootSimulado() {
     const char* marca = std::getenv(variavelRoot);
-    return marca && *marca && marca == marcaRoot();
+    if (!marca || !*marca) return false;
+    const std::string esperada = marcaRoot();
+    return !esperada.empty() && marca == esperada;
 }
 
 }  // namespace mac_simulado

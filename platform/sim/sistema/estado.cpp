@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/sim/base/pasta_do_mac.h"
 #include "platform/sim/base/simulador.h"
 
 namespace mac_simulado::sistema {
@@ -16,33 +17,32 @@ namespace mac_simulado::sistema {
 namespace {
 
 // Plain POSIX calls keep the service program, which reads the display state and records
-// its sleep requests through here, small and quick to start.
-std::string pastaDoEstado() {
-    std::string pasta = (mac_simulado::diretorio() / "sistema").string();
-    ::mkdir(pasta.c_str(), 0700);
-    return pasta;
+// its sleep requests through here, small and quick to start. Every file is reached beneath
+// the folder, never through a link a script left there.
+Descritor pastaDoEstado(const char* sub = nullptr) {
+    Descritor mac = abrirPasta();
+    if (!mac) return {};
+    Descritor pasta = abrirSubpasta(mac.fd(), "sistema", true, 0700);
+    if (!pasta || !sub) return pasta;
+    return abrirSubpasta(pasta.fd(), sub, true, 0700);
 }
 
-std::string arquivo(std::string_view nome) { return pastaDoEstado() + "/" + std::string(nome); }
+constexpr const char* falhas = "ferramentas-falhando";
 
-std::string pastaDeFalhas() {
-    std::string pasta = arquivo("ferramentas-falhando");
-    ::mkdir(pasta.c_str(), 0700);
-    return pasta;
-}
-
-std::optional<std::string> lerTudo(const std::string& caminho) {
-    int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+std::optional<std::string> lerTudo(const char* nome) {
+    Descritor pasta = pastaDoEstado();
+    if (!pasta) return std::nullopt;
+    Descritor fd(abrirArquivo(pasta.fd(), nome, O_RDONLY));
+    if (!fd) return std::nullopt;
     std::string conteudo;
     char bloco[4096];
-    for (;;) {
-        ssize_t lidos = ::read(fd, bloco, sizeof bloco);
+    // The values kept here are a few words; more is not ours.
+    while (conteudo.size() < 65536) {
+        ssize_t lidos = ::read(fd.fd(), bloco, sizeof bloco);
         if (lidos < 0 && errno == EINTR) continue;
         if (lidos <= 0) break;
         conteudo.append(bloco, std::size_t(lidos));
     }
-    ::close(fd);
     return conteudo;
 }
 
@@ -57,27 +57,34 @@ bool escreverTudo(int fd, std::string_view texto) {
 }
 
 // Written aside and renamed into place, so a reader never sees half a value.
-bool gravarAtomico(const std::string& caminho, std::string_view texto) {
-    const std::string provisorio = caminho + ".novo." + std::to_string(::getpid());
-    int fd = ::open(provisorio.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    bool ok = escreverTudo(fd, texto);
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(provisorio.c_str(), caminho.c_str()) == 0) return true;
-    ::unlink(provisorio.c_str());
+bool gravarAtomico(int pasta, const std::string& nome, std::string_view texto) {
+    const std::string provisorio = nome + ".novo." + std::to_string(::getpid());
+    ::unlinkat(pasta, provisorio.c_str(), 0);
+    Descritor fd(abrirArquivo(pasta, provisorio, O_WRONLY | O_CREAT | O_EXCL, 0600));
+    if (!fd) return false;
+    bool ok = escreverTudo(fd.fd(), texto);
+    ok = (::close(fd.soltar()) == 0) && ok;
+    if (ok && ::renameat(pasta, provisorio.c_str(), pasta, nome.c_str()) == 0) return true;
+    ::unlinkat(pasta, provisorio.c_str(), 0);
     return false;
 }
 
-bool existe(const std::string& caminho) {
-    struct stat info {};
-    return ::stat(caminho.c_str(), &info) == 0;
+bool gravarAtomico(const char* nome, std::string_view texto) {
+    Descritor pasta = pastaDoEstado();
+    return pasta && gravarAtomico(pasta.fd(), nome, texto);
 }
 
-bool removerSeExiste(const std::string& caminho) { return ::unlink(caminho.c_str()) == 0 || errno == ENOENT; }
+bool existe(const char* sub, const std::string& nome) {
+    Descritor pasta = pastaDoEstado(sub);
+    struct stat info {};
+    return pasta && ::fstatat(pasta.fd(), nome.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
 
-bool marcar(const std::string& caminho, bool presente) {
-    if (!presente) return removerSeExiste(caminho);
-    return gravarAtomico(caminho, "");
+bool marcar(const char* sub, const std::string& nome, bool presente) {
+    Descritor pasta = pastaDoEstado(sub);
+    if (!pasta) return false;
+    if (!presente) return ::unlinkat(pasta.fd(), nome.c_str(), 0) == 0 || errno == ENOENT;
+    return gravarAtomico(pasta.fd(), nome, "");
 }
 
 }  // namespace
@@ -101,21 +108,22 @@ std::string nomeDaAutenticacao(Autenticacao resposta) {
 }
 
 Autenticacao respostaAutenticacao() {
-    auto texto = lerTudo(arquivo("autenticacao"));
+    auto texto = lerTudo("autenticacao");
     if (!texto) return Autenticacao::perguntar;
     return autenticacaoDeNome(*texto).value_or(Autenticacao::perguntar);
 }
 
 bool definirRespostaAutenticacao(Autenticacao resposta) {
-    return gravarAtomico(arquivo("autenticacao"), nomeDaAutenticacao(resposta));
+    return gravarAtomico("autenticacao", nomeDaAutenticacao(resposta));
 }
 
-bool telaExterna() { return existe(arquivo("tela-externa")); }
+bool telaExterna() { return existe(nullptr, "tela-externa"); }
 
-bool definirTelaExterna(bool conectada) { return marcar(arquivo("tela-externa"), conectada); }
+bool definirTelaExterna(bool conectada) { return marcar(nullptr, "tela-externa", conectada); }
 
 bool registrarSono() {
-    int fd = ::open(arquivo("sono").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    Descritor pasta = pastaDoEstado();
+    int fd = pasta ? abrirArquivo(pasta.fd(), "sono", O_WRONLY | O_CREAT | O_APPEND, 0600) : -1;
     if (fd < 0) return false;
     char linha[64];
     int tamanho = std::snprintf(linha, sizeof linha, "%.3f\n", mac_simulado::relogio());
@@ -126,7 +134,7 @@ bool registrarSono() {
 
 std::vector<double> pedidosDeSono() {
     std::vector<double> pedidos;
-    auto texto = lerTudo(arquivo("sono"));
+    auto texto = lerTudo("sono");
     if (!texto) return pedidos;
     std::size_t inicio = 0;
     while (inicio < texto->size()) {
@@ -141,9 +149,9 @@ std::vector<double> pedidosDeSono() {
     return pedidos;
 }
 
-bool registrarPrompt(const std::string& prompt) { return gravarAtomico(arquivo("ultimo-prompt"), prompt); }
+bool registrarPrompt(const std::string& prompt) { return gravarAtomico("ultimo-prompt", prompt); }
 
-std::optional<std::string> ultimoPrompt() { return lerTudo(arquivo("ultimo-prompt")); }
+std::optional<std::string> ultimoPrompt() { return lerTudo("ultimo-prompt"); }
 
 const std::vector<std::string>& ferramentasDoScript() {
     static const std::vector<std::string> nomes = {"launchctl", "mkdir", "cp", "chown", "chmod", "rm"};
@@ -156,17 +164,18 @@ bool ehFerramentaDoScript(std::string_view nome) {
 }
 
 bool ferramentaFalhando(std::string_view nome) {
-    return ehFerramentaDoScript(nome) && existe(pastaDeFalhas() + "/" + std::string(nome));
+    return ehFerramentaDoScript(nome) && existe(falhas, std::string(nome));
 }
 
 bool definirFalhaDeFerramenta(std::string_view nome, bool falhar) {
     if (!ehFerramentaDoScript(nome)) return false;
-    return marcar(pastaDeFalhas() + "/" + std::string(nome), falhar);
+    return marcar(falhas, std::string(nome), falhar);
 }
 
 void limparEstado() {
-    for (const char* nome : {"autenticacao", "tela-externa", "sono", "ultimo-prompt"}) removerSeExiste(arquivo(nome));
-    for (const auto& nome : ferramentasDoScript()) definirFalhaDeFerramenta(nome, false);
+    // Whatever a script left in place of this state goes too, links removed, never followed.
+    Descritor mac = abrirPasta();
+    if (mac) removerAbaixo(mac.fd(), "sistema");
 }
 
 }  // namespace mac_simulado::sistema

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/sim/base/pasta_do_mac.h"
 #include "platform/sim/base/simulador.h"
 #include "platform/sim/sistema/estado.h"
 #include "platform/sim/sistema/launchd/cliente.h"
@@ -73,11 +75,13 @@ struct Saidas {
     std::string motivo;  // why the view could not be made, when it could not
 };
 
-// Drains the pipes until they are closed, keeping all but standard output.
+// Drains the pipes until they are closed, keeping the head of standard error and of the
+// reason: the message shown for a failed script is a few lines, whatever the script wrote.
 Saidas lerSaidas(int saida, int erro, int motivo) {
     Saidas lidas;
     pollfd fontes[3] = {{saida, POLLIN, 0}, {erro, POLLIN, 0}, {motivo, POLLIN, 0}};
     std::string* destinos[3] = {nullptr, &lidas.erro, &lidas.motivo};
+    const std::size_t limites[3] = {0, limiteDoErro, limiteDoErro};
     int abertas = 3;
     char bloco[4096];
     while (abertas > 0) {
@@ -95,7 +99,8 @@ Saidas lerSaidas(int saida, int erro, int motivo) {
                 --abertas;
                 continue;
             }
-            if (destinos[i]) destinos[i]->append(bloco, std::size_t(lidos));
+            if (destinos[i] && destinos[i]->size() < limites[i])
+                destinos[i]->append(bloco, std::min(std::size_t(lidos), limites[i] - destinos[i]->size()));
         }
     }
     return lidas;
@@ -125,6 +130,7 @@ std::variant<ResultadoScript, std::string> executarComoRoot(const std::string& s
     std::error_code falhou;
     const std::string diretorio = fs::absolute(mac_simulado::diretorio(), falhou).string();
     if (auto motivo = pastaInvalida(diretorio)) return naoRodou + *motivo;
+    if (std::string recusa; !mac_simulado::abrirPasta(&recusa)) return naoRodou + recusa;
     // launchd runs apart from every script run, so that nothing long-lived starts inside one.
     mac_simulado::launchd::garantir();
 

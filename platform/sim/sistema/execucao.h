@@ -4,14 +4,18 @@
 // written, so the script's text runs unchanged and reaches nothing outside.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <variant>
 
 namespace mac_simulado::sistema {
 
+// How much of a script's standard error is kept; the rest is read and dropped.
+inline constexpr std::size_t limiteDoErro = 16 * 1024;
+
 struct ResultadoScript {
     int status = 0;
-    std::string erro;  // everything the script wrote to standard error
+    std::string erro;  // the head of what the script wrote to standard error
 };
 
 // The script's outcome, or why it was not run at all.

@@ -1,12 +1,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/sim/smc/chaves.h"
 #include "platform/sim/smc/estado.h"
 #include "platform/sim/smc/modelo.h"
 #include "platform/sim/smc/perfis.h"
 #include "platform/sim/smc/smc_simulado.h"
 #include "platform/sim/smc/valores.h"
-#include "smc/chaves.h"
 
 namespace mac_simulado::smc {
 
@@ -154,10 +154,10 @@ void fixarCarga(std::optional<double> carga) {
     s.estado->cargaFixa = std::clamp(carga.value_or(0), 0.0, 1.0);
 }
 
-bool definirTampa(bool fechada) { return definirValor(CHAVE_TAMPA, fechada ? 1 : 0); }
+bool definirTampa(bool fechada) { return definirValor(chaveTampa, fechada ? 1 : 0); }
 
 std::optional<bool> tampaFechada() {
-    auto v = valor(CHAVE_TAMPA);
+    auto v = valor(chaveTampa);
     if (!v) return std::nullopt;
     return *v != 0;
 }

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/sim/base/pasta_do_mac.h"
 #include "platform/sim/base/simulador.h"
 #include "platform/sim/smc/modelo.h"
 #include "platform/sim/smc/perfis.h"
@@ -72,7 +73,13 @@ Estado* mapear() {
         ultimoErro = std::string(passo) + " " + caminho + ": " + std::strerror(codigo);
         return nullptr;
     };
-    const int arquivo = ::open(caminho.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    std::string motivo;
+    mac_simulado::Descritor pasta = mac_simulado::abrirPasta(&motivo);
+    if (!pasta) {
+        ultimoErro = motivo;
+        return nullptr;
+    }
+    const int arquivo = mac_simulado::abrirArquivo(pasta.fd(), "smc", O_RDWR | O_CREAT, 0600);
     if (arquivo < 0) return falhar("cannot open", errno);
     // Every block is allocated before the file is mapped: a write to a hole of a mapping on
     // a full file system would be a SIGBUS, where this is an error.

@@ -8,14 +8,14 @@
 #include <span>
 
 #include "platform/sim/smc/carga_cpu.h"
+#include "platform/sim/smc/chaves.h"
 #include "platform/sim/smc/valores.h"
-#include "smc/chaves.h"
 
 namespace mac_simulado::smc::interno {
 
 namespace {
 
-constexpr std::array<const char*, numeroTemperaturas> chavesDeTemperatura = {CHAVES_TEMPERATURA_DO_PROCESSADOR};
+static_assert(chavesDeTemperatura.size() == numeroTemperaturas);
 // Each sensor sits a little apart from the die.
 constexpr std::array<double, numeroTemperaturas> desvioDoSensor = {-2.0, 0.0, 1.0, 1.0, 0.5};
 
@@ -35,7 +35,7 @@ ChaveArmazenada* chaveDecodificavel(Estado& e, std::uint32_t c, char (&tipo)[5])
     return chave;
 }
 
-std::optional<double> valorDe(Estado& e, const char* nome) {
+std::optional<double> valorDe(Estado& e, std::string_view nome) {
     char tipo[5];
     ChaveArmazenada* chave = chaveDecodificavel(e, codigo(nome), tipo);
     if (!chave) return std::nullopt;
@@ -57,7 +57,7 @@ void publicar(Estado& e, Dinamico& d) {
     std::memcpy(d.escrito, chave->bytes, sizeof d.escrito);
 }
 
-void iniciar(Estado& e, Dinamico& d, const char* nome) {
+void iniciar(Estado& e, Dinamico& d, std::string_view nome) {
     d.codigo = codigo(nome);
     d.valor = valorDe(e, nome).value_or(0);
     if (ChaveArmazenada* chave = buscar(e, d.codigo)) std::memcpy(d.escrito, chave->bytes, sizeof d.escrito);
@@ -91,7 +91,7 @@ void atualizarCarga(Estado& e, double agora) {
 }  // namespace
 
 void iniciarModelo(Estado& e) {
-    iniciar(e, e.rotacao, chave_do_fan(0, fan_atual).nome);
+    iniciar(e, e.rotacao, chaveRotacaoDoFan0);
     for (int i = 0; i < numeroTemperaturas; ++i) iniciar(e, e.temperaturas[i], chavesDeTemperatura[std::size_t(i)]);
     e.carga = 0.1;
 }
@@ -106,8 +106,8 @@ void avancar(Estado& e, double agora) {
 
     atualizarCarga(e, agora);
     const double processador = temperaturaOciosa + aquecimentoPleno * std::clamp(e.carga, 0.0, 1.0);
-    const auto minimo = valorDe(e, chave_do_fan(0, fan_minimo).nome);
-    const auto maximo = valorDe(e, chave_do_fan(0, fan_maximo).nome);
+    const auto minimo = valorDe(e, chaveMinimoDoFan0);
+    const auto maximo = valorDe(e, chaveMaximoDoFan0);
     const double piso = minimo && std::isfinite(*minimo) ? std::max(0.0, *minimo) : 0.0;
     const double teto = maximo && std::isfinite(*maximo) ? std::max(0.0, *maximo) : INFINITY;
     std::array<bool, numeroTemperaturas> presente{};
@@ -134,7 +134,7 @@ void avancar(Estado& e, double agora) {
 
     for (Dinamico& t : e.temperaturas) publicar(e, t);
     publicar(e, e.rotacao);
-    if (ChaveArmazenada* tg = buscar(e, codigo(chave_do_fan(0, fan_alvo).nome))) {
+    if (ChaveArmazenada* tg = buscar(e, codigo(chaveAlvoDoFan0))) {
         char tipo[5];
         codificar(tipoDe(*tg, tipo), alvo, std::span(tg->bytes, tg->tamanho));
     }

@@ -5,9 +5,9 @@
 #include <span>
 #include <utility>
 
+#include "platform/sim/smc/chaves.h"
 #include "platform/sim/smc/smc_simulado.h"
 #include "platform/sim/smc/valores.h"
-#include "smc/chaves.h"
 
 namespace mac_simulado::smc::interno {
 
@@ -62,16 +62,14 @@ void carregarCatalogo(Estado& e, std::string_view texto) {
     }
 }
 
-constexpr std::array temperaturasDoProcessador = {CHAVES_TEMPERATURA_DO_PROCESSADOR};
-
 // One fan, at rest at its factory minimum.
 void definirUmFan(Estado& e, double maximo) {
     constexpr double minimoDeFabrica = 1200;
-    definir(e, CHAVE_NUMERO_DE_FANS, 1);
-    definir(e, chave_do_fan(0, fan_minimo).nome, minimoDeFabrica);
-    definir(e, chave_do_fan(0, fan_maximo).nome, maximo);
-    definir(e, chave_do_fan(0, fan_atual).nome, minimoDeFabrica);
-    definir(e, chave_do_fan(0, fan_alvo).nome, minimoDeFabrica);
+    definir(e, chaveNumeroDeFans, 1);
+    definir(e, chaveMinimoDoFan0, minimoDeFabrica);
+    definir(e, chaveMaximoDoFan0, maximo);
+    definir(e, chaveRotacaoDoFan0, minimoDeFabrica);
+    definir(e, chaveAlvoDoFan0, minimoDeFabrica);
 }
 
 void montarMacBookPro13_1(Estado& e) {
@@ -79,23 +77,23 @@ void montarMacBookPro13_1(Estado& e) {
     // The catalogue lacks the processor die temperature, which the application reads.
     if (!buscar(e, codigo("TC0D"))) criar(e, "TC0D", "sp78", 2, true);
     definirUmFan(e, 6000);
-    for (const char* t : temperaturasDoProcessador) definir(e, t, 45);
-    definir(e, CHAVE_TAMPA, 0);
+    for (std::string_view t : chavesDeTemperatura) definir(e, t, 45);
+    definir(e, chaveTampa, 0);
 }
 
 // A later machine, reduced to the keys the system uses; its fan and temperature keys
 // are little-endian floats.
 void montarMacBookPro16_1(Estado& e) {
     criar(e, "#KEY", "ui32", 4, false);
-    criar(e, CHAVE_NUMERO_DE_FANS, "ui8 ", 1, false);
-    criar(e, chave_do_fan(0, fan_atual).nome, "flt ", 4, false);
-    criar(e, chave_do_fan(0, fan_minimo).nome, "flt ", 4, true);
-    criar(e, chave_do_fan(0, fan_maximo).nome, "flt ", 4, true);
-    criar(e, chave_do_fan(0, fan_alvo).nome, "flt ", 4, true);
-    for (const char* t : temperaturasDoProcessador) criar(e, t, "flt ", 4, false);
-    criar(e, CHAVE_TAMPA, "ui8 ", 1, true);
+    criar(e, chaveNumeroDeFans, "ui8 ", 1, false);
+    criar(e, chaveRotacaoDoFan0, "flt ", 4, false);
+    criar(e, chaveMinimoDoFan0, "flt ", 4, true);
+    criar(e, chaveMaximoDoFan0, "flt ", 4, true);
+    criar(e, chaveAlvoDoFan0, "flt ", 4, true);
+    for (std::string_view t : chavesDeTemperatura) criar(e, t, "flt ", 4, false);
+    criar(e, chaveTampa, "ui8 ", 1, true);
     definirUmFan(e, 5400);
-    for (const char* t : temperaturasDoProcessador) definir(e, t, 45);
+    for (std::string_view t : chavesDeTemperatura) definir(e, t, 45);
 }
 
 constexpr std::array<Perfil, 2> perfis = {{

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "descritores/descritores_padrao.h"
 #include "platform/sim/sistema/donos.h"
 
 namespace fs = std::filesystem;
@@ -54,6 +55,7 @@ bool aplicar(const fs::path& caminho, const Mudanca& mudanca, bool calado) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!descritores::garantirPadrao()) return 1;
     bool recursivo = false, calado = false;
     int i = 1;
     for (; i < argc && argv[i][0] == '-' && argv[i][1] != '\0'; ++i) {

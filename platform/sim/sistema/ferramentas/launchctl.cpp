@@ -5,7 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/lista_propriedades.h"
+#include "descritores/descritores_padrao.h"
+#include "lista_propriedades/lista_propriedades.h"
 #include "platform/sim/base/simulador.h"
 #include "platform/sim/sistema/launchd/protocolo.h"
 
@@ -52,6 +53,7 @@ int carregar(const std::string& caminho) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!descritores::garantirPadrao()) return 1;
     if (argc < 3) return uso();
     const std::string verbo = argv[1];
     const std::string alvo = argv[2];

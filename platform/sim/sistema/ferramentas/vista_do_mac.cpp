@@ -1,33 +1,44 @@
 // Runs a program as the simulated Mac's root in a view of "/" made for that one run: a private
-// mount namespace whose root is a read-only copy of the machine's, where /Library and the
-// system tools the scripts call are those of the simulated Mac, and where the simulated Mac's
-// own folder is the only place that can be written. The program keeps only the capabilities
-// that act on files, so it can neither remount nor leave that view. Any step that fails stops
-// the run before the program starts and names the reason on descriptor 3.
+// mount namespace whose root (entered with pivot_root, the machine's detached) is a read-only
+// copy of the machine's, where /Library and the system tools the scripts call are those of the
+// simulated Mac, and where the simulated Mac's own folder is the only place that can be
+// written; nothing mounted there honours set-user-ID bits or devices. The run has a PID
+// namespace of its own with a bounded number of processes, and every process of it ends when
+// its program does. The program keeps only the capabilities that act on files, cannot set
+// set-user-ID or set-group-ID bits, and inherits no descriptor but 0, 1 and 2, so it can
+// neither remount nor leave that view. Any step that fails stops the run before the program
+// starts and names the reason on descriptor 3.
 //   vista-do-mac MAC_FOLDER [--ferramenta SOURCE MAC_PATH]... [--programa MAC_PATH]
 //                [--erro MAC_PATH] -- ARGV0 [ARGS...]
 // --programa runs that program of the simulated system root with the arguments given (else
 // ARGV0 is run); --erro appends standard error to that file, opened inside the view.
 #include <fcntl.h>
-#include <linux/capability.h>
 #include <linux/magic.h>
 #include <linux/openat2.h>
+#include <poll.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "descritores/descritores_padrao.h"
+#include "platform/sim/sistema/ferramentas/privilegios.h"
 
 extern char** environ;
 
@@ -35,6 +46,8 @@ namespace {
 
 constexpr int saidaDoMotivo = 3;
 constexpr int statusNaoRodou = 126;
+// The most processes a run may have at once: its namespace's pid_max, which process IDs stay below.
+constexpr int limiteDeProcessos = 512;
 
 [[noreturn]] void recusar(const std::string& passo, int codigo = errno) {
     std::string texto = passo;
@@ -146,14 +159,15 @@ void somenteLeitura(const std::string& alvo, unsigned long extras = 0) {
 
 // The view's "/dev" holds only the harmless devices.
 void montarDispositivos(const std::string& dev) {
-    if (::mount("tmpfs", dev.c_str(), "tmpfs", MS_NOSUID | MS_NOEXEC, "mode=0755,size=64k") != 0)
+    if (::mount("tmpfs", dev.c_str(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, "mode=0755,size=64k") != 0)
         recusar("cannot mount the view's /dev");
     for (const char* nome : {"null", "zero", "full", "random", "urandom"}) {
         const std::string alvo = dev + "/" + nome;
         int fd = ::open(alvo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) recusar("cannot create " + alvo);
         ::close(fd);
-        if (::mount(("/dev/" + std::string(nome)).c_str(), alvo.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        if (::mount(("/dev/" + std::string(nome)).c_str(), alvo.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount(nullptr, alvo.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_NOSUID | MS_NOEXEC, nullptr) != 0)
             recusar("cannot bind /dev/" + std::string(nome));
     }
     const std::pair<const char*, const char*> ligacoes[] = {{"/proc/self/fd", "fd"},
@@ -162,25 +176,28 @@ void montarDispositivos(const std::string& dev) {
                                                             {"/proc/self/fd/2", "stderr"}};
     for (const auto& [destino, nome] : ligacoes)
         if (::symlink(destino, (dev + "/" + nome).c_str()) != 0) recusar("cannot create /dev/" + std::string(nome));
-    if (::mount(nullptr, dev.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NOEXEC, nullptr) != 0)
+    if (::mount(nullptr, dev.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0)
         recusar("cannot make the view's /dev read-only");
 }
 
-// A Mac path inside the view, made in the view's throw-away layer when the machine lacks it.
-void ligarNoMac(int origem, const std::string& caminhoMac, bool pasta) {
-    for (std::size_t barra = caminhoMac.find('/', 1); barra != std::string::npos;
-         barra = caminhoMac.find('/', barra + 1))
-        ::mkdir(caminhoMac.substr(0, barra).c_str(), 0755);
+// A Mac path inside the view (below "vista", the view's root before it is entered), made in
+// the view's throw-away layer when the machine lacks it. Only the simulated /Library stays
+// writable; no bind honours set-user-ID bits or devices.
+void ligarNoMac(int origem, const std::string& caminhoMac, bool pasta, bool gravavel) {
+    const std::string alvo = "vista" + caminhoMac;
+    for (std::size_t barra = alvo.find('/', 6); barra != std::string::npos; barra = alvo.find('/', barra + 1))
+        ::mkdir(alvo.substr(0, barra).c_str(), 0755);
     if (pasta) {
-        if (::mkdir(caminhoMac.c_str(), 0755) != 0 && errno != EEXIST)
-            recusar("cannot create " + caminhoMac + " in the view");
+        if (::mkdir(alvo.c_str(), 0755) != 0 && errno != EEXIST) recusar("cannot create " + caminhoMac + " in the view");
     } else {
         // Opened for reading only, so that a tool the machine has is not copied up first.
-        int fd = ::open(caminhoMac.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0755);
+        int fd = ::open(alvo.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0755);
         if (fd < 0) recusar("cannot create " + caminhoMac + " in the view");
         ::close(fd);
     }
-    if (::mount(viaDescritor(origem).c_str(), caminhoMac.c_str(), nullptr, MS_BIND, nullptr) != 0)
+    const unsigned long protecao = MS_NOSUID | MS_NODEV | (gravavel ? 0 : MS_RDONLY);
+    if (::mount(viaDescritor(origem).c_str(), alvo.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        ::mount(nullptr, alvo.c_str(), nullptr, MS_REMOUNT | MS_BIND | protecao, nullptr) != 0)
         recusar("cannot bind " + caminhoMac);
 }
 
@@ -208,19 +225,6 @@ void erroPara(const std::string& caminho) {
         recusar("the log " + caminho + " is not a file", 0);
     if (::fcntl(fd, F_SETFL, O_APPEND) != 0 || ::dup2(fd, STDERR_FILENO) < 0) recusar("cannot use the log " + caminho);
     if (fd != STDERR_FILENO) ::close(fd);
-}
-
-// Root keeps the capabilities that act on files it may write anyway; mounting, devices,
-// tracing, modules and the rest end here, for this process and everything it starts.
-void largarCapacidades() {
-    const int mantidas[] = {CAP_CHOWN, CAP_DAC_OVERRIDE, CAP_FOWNER, CAP_FSETID};
-    for (int capacidade = 0; capacidade <= 63; ++capacidade) {
-        if (std::find(std::begin(mantidas), std::end(mantidas), capacidade) != std::end(mantidas)) continue;
-        if (::prctl(PR_CAPBSET_DROP, capacidade, 0, 0, 0) != 0 && errno != EINVAL) recusar("cannot drop capabilities");
-    }
-    if (::prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0) != 0 && errno != EINVAL)
-        recusar("cannot drop capabilities");
-    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) recusar("cannot forbid new privileges");
 }
 
 // The simulated Mac's folder, held by descriptor from here on so that a folder replaced
@@ -274,7 +278,7 @@ void montarSobreposicao(int pasta) {
         recusar("cannot mount the view of /");
 }
 
-// Every other mount of the machine read-only, a minimal /proc and /dev, and the simulated
+// Every other mount of the machine read-only, a /dev of harmless devices, and the simulated
 // Mac's folder writable at its own path.
 void montarNaVista(const std::vector<std::string>& montagens, const PastaDoMac& mac) {
     for (const auto& montagem : montagens) {
@@ -283,37 +287,140 @@ void montarNaVista(const std::vector<std::string>& montagens, const PastaDoMac& 
         if (::mount(montagem.c_str(), alvo.c_str(), nullptr, MS_BIND, nullptr) != 0) continue;
         somenteLeitura(alvo, MS_NODEV);
     }
-    if (::mount("/proc", "vista/proc", nullptr, MS_BIND, nullptr) != 0) recusar("cannot bind /proc");
-    somenteLeitura("vista/proc", MS_NODEV | MS_NOEXEC);
     montarDispositivos("vista/dev");
-    if (::mount(viaDescritor(mac.pasta).c_str(), ("vista" + mac.caminhoReal).c_str(), nullptr, MS_BIND, nullptr) != 0)
+    const std::string alvo = "vista" + mac.caminhoReal;
+    if (::mount(viaDescritor(mac.pasta).c_str(), alvo.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        ::mount(nullptr, alvo.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_NOSUID | MS_NODEV, nullptr) != 0)
         recusar("cannot bind the simulated Mac's folder");
 }
 
-// Inside the view: /Library and the tools at their Mac paths, then / read-only.
+// Per-namespace process limits came with Linux 6.14; before it, writing pid_max here would
+// change the machine's.
+bool limitePorNamespace() {
+    utsname sistema{};
+    int maior = 0, menor = 0;
+    return ::uname(&sistema) == 0 && std::sscanf(sistema.release, "%d.%d", &maior, &menor) == 2 &&
+           (maior > 6 || (maior == 6 && menor >= 14));
+}
+
+// The run's own /proc, which shows only its processes, and the bound on how many there are.
+void montarProcessos() {
+    if (::mount("proc", "vista/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0)
+        recusar("cannot mount the view's /proc");
+    if (!limitePorNamespace()) recusar("this kernel cannot bound the processes of a run (Linux 6.14 or later)", 0);
+    const int fd = ::open("vista/proc/sys/kernel/pid_max", O_WRONLY | O_CLOEXEC);
+    const std::string limite = std::to_string(limiteDeProcessos);
+    if (fd < 0 || ::write(fd, limite.data(), limite.size()) != ssize_t(limite.size()))
+        recusar("cannot bound the processes of the run");
+    ::close(fd);
+    somenteLeitura("vista/proc", MS_NODEV | MS_NOEXEC);
+}
+
+// /Library and the tools at their Mac paths, then the view becomes "/" and the machine's own
+// root is detached, so that nothing in the view, nor a descriptor opened in it, leads back.
 void entrarNaVista(int library, const std::vector<Ferramenta>& ferramentas) {
-    if (::chdir("vista") != 0 || ::chroot(".") != 0 || ::chdir("/") != 0) recusar("cannot enter the view");
-    ligarNoMac(library, "/Library", true);
-    for (const auto& ferramenta : ferramentas) ligarNoMac(ferramenta.origem, ferramenta.caminhoMac, false);
+    ligarNoMac(library, "/Library", true, true);
+    for (const auto& ferramenta : ferramentas) ligarNoMac(ferramenta.origem, ferramenta.caminhoMac, false, false);
     // The folders every Mac has below /Library, which the scripts copy into.
-    for (const char* nome : {"/Library/LaunchDaemons", "/Library/Application Support", "/Library/Logs"})
-        if (::mkdir(nome, 0755) != 0 && errno != EEXIST) recusar(std::string("cannot create ") + nome);
+    for (const char* nome : {"vista/Library/LaunchDaemons", "vista/Library/Application Support", "vista/Library/Logs"})
+        if (::mkdir(nome, 0755) != 0 && errno != EEXIST) recusar(std::string("cannot create ") + (nome + 5));
+    montarProcessos();
+    if (::chdir("vista") != 0 || ::syscall(SYS_pivot_root, ".", ".") != 0 || ::umount2(".", MNT_DETACH) != 0 ||
+        ::chdir("/") != 0)
+        recusar("cannot enter the view");
     somenteLeitura("/", MS_NODEV);
     struct statvfs sistemaDeArquivos {};
     if (::statvfs("/Library", &sistemaDeArquivos) != 0 || (sistemaDeArquivos.f_flag & ST_RDONLY))
         recusar("the simulated /Library is read-only", 0);
 }
 
+// A descriptor 0, 1 or 2 that is a folder of the machine would lead out of any view.
+void semPastasHerdadas() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode)) continue;
+        const int nulo = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        if (nulo < 0 || ::dup2(nulo, fd) < 0) recusar("cannot replace an inherited folder");
+        ::close(nulo);
+    }
+}
+
+void escreverTudo(int fd, const void* dados, std::size_t tamanho) {
+    while (::write(fd, dados, tamanho) < 0 && errno == EINTR) {
+    }
+}
+
+// The first process of the run's PID namespace: starts the program and waits for it, then
+// passes its wait status on and ends, which ends every process the program left behind.
+[[noreturn]] void iniciarPrograma(const Pedido& pedido, int status) {
+    const char* programa = pedido.programaDoMac ? pedido.programaDoMac->c_str() : pedido.argumentos[0];
+    const pid_t filho = ::fork();
+    if (filho < 0) recusar("cannot start the program");
+    if (filho == 0) {
+        ::execve(programa, pedido.argumentos.data(), environ);
+        recusar(std::string("cannot run ") + programa);
+    }
+    // The program says why it could not start; from here on nothing is left to report.
+    ::close(saidaDoMotivo);
+    int estado = 0;
+    for (;;) {
+        const pid_t terminou = ::waitpid(-1, &estado, 0);
+        if (terminou == filho) break;
+        if (terminou < 0 && errno != EINTR) ::_exit(statusNaoRodou);
+    }
+    escreverTudo(status, &estado, sizeof estado);
+    ::_exit(0);
+}
+
+// Outside the namespace: ends as the program did. Killed, it takes the namespace with it.
+[[noreturn]] void esperarAVista(pid_t primeiro, int status) {
+    int estado = 0;
+    ssize_t lidos = 0;
+    while ((lidos = ::read(status, &estado, sizeof estado)) < 0 && errno == EINTR) {
+    }
+    int estadoDoPrimeiro = 0;
+    while (::waitpid(primeiro, &estadoDoPrimeiro, 0) < 0 && errno == EINTR) {
+    }
+    if (lidos != sizeof estado) estado = estadoDoPrimeiro;
+    if (WIFSIGNALED(estado)) {
+        ::signal(WTERMSIG(estado), SIG_DFL);
+        ::raise(WTERMSIG(estado));
+    }
+    ::_exit(WIFEXITED(estado) ? WEXITSTATUS(estado) : statusNaoRodou);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!descritores::garantirPadrao()) return statusNaoRodou;
     // Started by hand, without a descriptor for the reason, it says why on standard error.
     if (::fcntl(saidaDoMotivo, F_GETFD) < 0) ::dup2(STDERR_FILENO, saidaDoMotivo);
     ::fcntl(saidaDoMotivo, F_SETFD, FD_CLOEXEC);
+    // Whatever else the caller left open would reach the machine from inside the view.
+    if (::close_range(saidaDoMotivo + 1, ~0u, 0) != 0) recusar("cannot close inherited descriptors");
+    semPastasHerdadas();
     Pedido pedido = lerArgumentos(argc, argv);
     // First of all: a descriptor opened before would name a mount of the machine's namespace,
     // which this one cannot mount on or from.
-    if (::unshare(CLONE_NEWNS) != 0) recusar("cannot create a private mount namespace");
+    if (::unshare(CLONE_NEWNS | CLONE_NEWPID) != 0) recusar("cannot create private mount and process namespaces");
+    int status[2];
+    if (::pipe2(status, O_CLOEXEC) != 0) recusar("cannot create a pipe");
+    const int chamador = int(::syscall(SYS_pidfd_open, ::getpid(), 0));
+    if (chamador < 0) recusar("cannot watch the run's caller");
+    const pid_t primeiro = ::fork();
+    if (primeiro < 0) recusar("cannot start the run's first process");
+    if (primeiro > 0) {
+        ::close(chamador);
+        ::close(status[1]);
+        ::close(saidaDoMotivo);
+        esperarAVista(primeiro, status[0]);
+    }
+    ::close(status[0]);
+    // Whatever ends the process outside ends the run, also when it ended before this was set.
+    pollfd jaTerminou{chamador, POLLIN, 0};
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::poll(&jaTerminou, 1, 0) != 0)
+        recusar("cannot tie the run to its caller");
+    ::close(chamador);
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) recusar("cannot make the mounts private");
 
     const PastaDoMac mac = abrirPastaDoMac(pedido.pastaDoMac);
@@ -325,10 +432,13 @@ int main(int argc, char** argv) {
     montarSobreposicao(mac.pasta);
     montarNaVista(montagens, mac);
     entrarNaVista(library, ferramentas);
+    for (const auto& ferramenta : ferramentas) ::close(ferramenta.origem);
+    ::close(library);
+    ::close(raiz);
+    ::close(mac.pasta);
 
-    largarCapacidades();
+    if (auto motivo = largarCapacidades()) recusar(*motivo, 0);
+    if (auto motivo = proibirBitsDeId()) recusar(*motivo, 0);
     if (pedido.log) erroPara(*pedido.log);
-    const char* programa = pedido.programaDoMac ? pedido.programaDoMac->c_str() : pedido.argumentos[0];
-    ::execve(programa, pedido.argumentos.data(), environ);
-    recusar(std::string("cannot run ") + programa);
+    iniciarPrograma(pedido, status[1]);
 }

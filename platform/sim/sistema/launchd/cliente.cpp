@@ -13,8 +13,9 @@
 #include <filesystem>
 #include <thread>
 
+#include "lista_propriedades/lista_propriedades.h"
 #include "platform/caminhos.h"
-#include "platform/lista_propriedades.h"
+#include "platform/sim/base/pasta_do_mac.h"
 #include "platform/sim/base/simulador.h"
 
 extern char** environ;
@@ -43,7 +44,8 @@ bool aguardar(Condicao condicao, std::chrono::milliseconds limite) {
 
 // The daemon holds this lock for as long as it lives.
 bool travaLivre() {
-    int fd = ::open((diretorio() + "/launchd.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    mac_simulado::Descritor pasta = mac_simulado::abrirPasta();
+    int fd = pasta ? mac_simulado::abrirArquivo(pasta.fd(), "launchd.lock", O_RDWR | O_CREAT, 0600) : -1;
     if (fd < 0) return false;
     bool livre = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     ::close(fd);
@@ -72,7 +74,7 @@ bool iniciarDaemon() {
     int estado = 0;
     while (::waitpid(pid, &estado, 0) < 0 && errno == EINTR) {
     }
-    return true;
+    return WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
 }
 
 std::optional<double> numeroReal(const std::string& texto) {
@@ -95,13 +97,19 @@ std::optional<int> processo() {
 bool garantir() {
     if (ativo()) return true;
     if (!iniciarDaemon()) return false;
-    return aguardar(ativo, 10s);
+    // The launchd just started holds its lock until it ends, so a stop that got to it first
+    // (a reset meanwhile) ends the wait as well.
+    aguardar([] { return ativo() || travaLivre(); }, 10s);
+    return ativo();
 }
 
+// Done once that launchd is gone: its lock free, or another one serving in its place (started
+// meanwhile by a script run), which is not this call's to stop.
 bool encerrar() {
-    if (!ativo()) return true;
+    const auto daemon = processo();
+    if (!daemon) return true;
     pedir({"shutdown"});
-    return aguardar(travaLivre, 10s);
+    return aguardar([&] { return travaLivre() || processo().value_or(*daemon) != *daemon; }, 10s);
 }
 
 std::optional<std::vector<TrabalhoCarregado>> trabalhos() {

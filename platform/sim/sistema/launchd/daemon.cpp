@@ -23,6 +23,8 @@
 #include <map>
 #include <thread>
 
+#include "descritores/descritores_padrao.h"
+#include "platform/sim/base/pasta_do_mac.h"
 #include "platform/sim/base/simulador.h"
 #include "platform/sim/sistema/launchd/confinamento.h"
 #include "platform/sim/sistema/launchd/definicao.h"
@@ -305,28 +307,46 @@ private:
 }  // namespace
 
 int main() {
+    if (!descritores::garantirPadrao()) return 1;
     ::signal(SIGPIPE, SIG_IGN);
     std::error_code falhou;
     const std::string diretorio = std::filesystem::absolute(mac_simulado::diretorio(), falhou).string();
     ::close_range(3, ~0u, 0);
 
-    // The process that started us waits only for this first one.
+    // From here on the simulated Mac is reached through a descriptor of its directory: once
+    // the directory is deleted nothing here can create it again, and no file of it is ever
+    // reached through a link. A folder or lock that cannot be used is said at once, to the
+    // process that started us.
+    std::string recusa;
+    mac_simulado::Descritor pasta = mac_simulado::abrirPasta(&recusa);
+    if (!pasta) {
+        std::fprintf(stderr, "aerolume-launchd: %s\n", recusa.c_str());
+        return 1;
+    }
+    mac_simulado::fixarPasta(pasta.fd());
+    int trava = mac_simulado::abrirArquivo(pasta.fd(), "launchd.lock", O_RDWR | O_CREAT, 0600);
+    if (trava < 0) {
+        std::perror("aerolume-launchd: launchd.lock");
+        return 1;
+    }
+
+    // One launchd per simulated Mac. A predecessor that is still on its way out, or a client
+    // probing whether one runs, holds the lock only briefly. It is taken before the process
+    // that started us is let go, so that it knows at once whether this launchd will serve.
+    const auto limite = std::chrono::steady_clock::now() + 2s;
+    while (::flock(trava, LOCK_EX | LOCK_NB) != 0) {
+        if (std::chrono::steady_clock::now() > limite) return 1;
+        std::this_thread::sleep_for(20ms);
+    }
+
+    // The process that started us waits only for this first one; the lock belongs to the
+    // open file, which the child keeps.
     pid_t filho = ::fork();
     if (filho < 0) return 1;
     if (filho > 0) ::_exit(0);
 
-    // One launchd per simulated Mac. A predecessor that is still on its way out, or a client
-    // probing whether one runs, holds the lock only briefly.
-    int trava = ::open((diretorio + "/launchd.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (trava < 0) return 1;
-    const auto limite = std::chrono::steady_clock::now() + 2s;
-    while (::flock(trava, LOCK_EX | LOCK_NB) != 0) {
-        if (std::chrono::steady_clock::now() > limite) return 0;
-        std::this_thread::sleep_for(20ms);
-    }
-
     int nulo = ::open("/dev/null", O_RDWR);
-    int registro = ::open((diretorio + "/launchd.log").c_str(), O_WRONLY | O_APPEND | O_CREAT, 0600);
+    int registro = mac_simulado::abrirArquivo(pasta.fd(), "launchd.log", O_WRONLY | O_APPEND | O_CREAT, 0600);
     ::dup2(nulo, 0);
     ::dup2(nulo, 1);
     ::dup2(registro >= 0 ? registro : nulo, 2);
@@ -334,11 +354,6 @@ int main() {
     if (registro > 2) ::close(registro);
 
     const std::string marca = mac_simulado::marcaRoot();
-    // From here on the simulated Mac is reached through a descriptor of its directory: once
-    // the directory is deleted nothing here can create it again.
-    int pasta = ::open(diretorio.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (pasta < 0) return 1;
-    ::setenv("AEROLUME_SIM_DIR", ("/proc/self/fd/" + std::to_string(pasta)).c_str(), 1);
     mac_simulado::relogio();
 
     const std::string socket = diretorio + "/" + nomeDoSocket;

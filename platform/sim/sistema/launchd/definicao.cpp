@@ -1,6 +1,6 @@
 #include "platform/sim/sistema/launchd/definicao.h"
 
-#include "platform/lista_propriedades.h"
+#include "lista_propriedades/lista_propriedades.h"
 
 namespace mac_simulado::launchd {
 

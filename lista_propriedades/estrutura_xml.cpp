@@ -4,7 +4,7 @@
 // through comments, CDATA sections, processing instructions and the document type, and
 // the parsed tree is measured again afterwards, so a scan that misreads a document can
 // only let through a tree the node limit already bounds.
-#include "platform/estrutura_plist.h"
+#include "lista_propriedades/estrutura_plist.h"
 
 namespace lista_propriedades {
 

@@ -1,5 +1,6 @@
-// A small stand-in for the dispatch queues the application uses: a serial queue,
-// the hand-over to the main thread and a background queue of user-initiated priority.
+// The dispatch queues the application uses, in portable C++ that runs the same on every
+// Mac: a serial queue, the hand-over to the main thread and a background queue of
+// user-initiated priority.
 #pragma once
 
 #include <condition_variable>

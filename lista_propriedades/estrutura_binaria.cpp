@@ -2,7 +2,7 @@
 // that gives the width of offsets and references, the object count, the root and where
 // the offset table starts. Containers hold references (object indices), so objects can be
 // shared: the walk measures each object once and adds up the sizes it would be copied to.
-#include "platform/estrutura_plist.h"
+#include "lista_propriedades/estrutura_plist.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/lista_propriedades.h"
+#include "lista_propriedades/lista_propriedades.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "platform/despacho.h"
+#include "despacho/despacho.h"
 
 #include <utility>
 

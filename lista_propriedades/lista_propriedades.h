@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/estrutura_plist.h"
+#include "lista_propriedades/estrutura_plist.h"
 
 namespace lista_propriedades {
 

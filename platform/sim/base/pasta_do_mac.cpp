@@ -1,0 +1,181 @@
+#include "platform/sim/base/pasta_do_mac.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/sim/base/simulador.h"
+
+namespace mac_simulado {
+
+namespace {
+
+std::atomic<int> pastaFixa{-1};
+
+// Deeper than any state of the simulated Mac; a tree deeper than this was made to exhaust the stack.
+constexpr int profundidadeMaxima = 128;
+
+bool ehPonto(const char* nome) { return std::strcmp(nome, ".") == 0 || std::strcmp(nome, "..") == 0; }
+
+bool esvaziarAte(int pasta, int profundidade);
+
+bool removerEntrada(int pasta, const char* nome, int profundidade) {
+    struct stat info {};
+    if (::fstatat(pasta, nome, &info, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+    if (S_ISDIR(info.st_mode)) {
+        const int dentro = ::openat(pasta, nome, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (dentro < 0) return false;
+        const bool vazia = esvaziarAte(dentro, profundidade + 1);
+        ::close(dentro);
+        if (!vazia) return false;
+        return ::unlinkat(pasta, nome, AT_REMOVEDIR) == 0 || errno == ENOENT;
+    }
+    return ::unlinkat(pasta, nome, 0) == 0 || errno == ENOENT;
+}
+
+bool esvaziarAte(int pasta, int profundidade) {
+    if (profundidade > profundidadeMaxima) return false;
+    const int copia = ::openat(pasta, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (copia < 0) return false;
+    DIR* lista = ::fdopendir(copia);
+    if (!lista) {
+        ::close(copia);
+        return false;
+    }
+    bool tudo = true;
+    while (dirent* entrada = ::readdir(lista))
+        if (!ehPonto(entrada->d_name)) tudo = removerEntrada(pasta, entrada->d_name, profundidade) && tudo;
+    ::closedir(lista);
+    return tudo;
+}
+
+}  // namespace
+
+Descritor& Descritor::operator=(Descritor&& outro) noexcept {
+    if (this != &outro) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = outro.soltar();
+    }
+    return *this;
+}
+
+Descritor::~Descritor() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+int Descritor::soltar() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+void fixarPasta(int pasta) { pastaFixa = pasta; }
+
+Descritor abrirPasta(std::string* motivo) {
+    auto recusar = [&](const std::string& texto) {
+        if (motivo) *motivo = texto;
+        return Descritor();
+    };
+    if (const int fixa = pastaFixa; fixa >= 0) {
+        const int copia = ::fcntl(fixa, F_DUPFD_CLOEXEC, 3);
+        return copia >= 0 ? Descritor(copia) : recusar("the simulated Mac's folder cannot be used");
+    }
+    const std::string caminho = diretorio().string();
+    const std::string nome = "the simulated Mac's folder " + caminho;
+    Descritor pasta(::open(caminho.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    if (!pasta) {
+        const int codigo = errno;
+        if (::lstat(caminho.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) return recusar(nome + " is a symbolic link");
+        return recusar(nome + " cannot be used: " + std::strerror(codigo));
+    }
+    if (::fstat(pasta.fd(), &info) != 0) return recusar(nome + " cannot be used: " + std::strerror(errno));
+    if (info.st_uid != ::geteuid())
+        return recusar(nome + " is not owned by this user (uid " + std::to_string(::geteuid()) + ")");
+    if ((info.st_mode & S_IWOTH) || ((info.st_mode & S_IWGRP) && info.st_gid != ::getegid()))
+        return recusar(nome + " is writable by other users");
+    return pasta;
+}
+
+namespace {
+
+// One step at a time, each a name opened beneath the last without following it: for where
+// openat2 is not available (inside a view, whose system call filter turns it away).
+int abrirPassoAPasso(int pasta, const std::string& caminho, int flags, mode_t modo) {
+    if (caminho.empty() || caminho.front() == '/') {
+        errno = EXDEV;
+        return -1;
+    }
+    Descritor atual(::fcntl(pasta, F_DUPFD_CLOEXEC, 3));
+    std::size_t inicio = 0;
+    for (std::size_t barra; atual && (barra = caminho.find('/', inicio)) != std::string::npos; inicio = barra + 1) {
+        const std::string nome = caminho.substr(inicio, barra - inicio);
+        if (nome.empty() || nome == ".") continue;
+        if (nome == "..") {
+            errno = EXDEV;
+            return -1;
+        }
+        atual = Descritor(::openat(atual.fd(), nome.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    const std::string ultimo = caminho.substr(inicio);
+    if (!atual || ultimo == "..") {
+        if (atual) errno = EXDEV;
+        return -1;
+    }
+    return ::openat(atual.fd(), ultimo.empty() ? "." : ultimo.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, modo);
+}
+
+}  // namespace
+
+int abrirAbaixo(int pasta, const std::string& caminho, int flags, mode_t modo) {
+    open_how como{};
+    como.flags = std::uint64_t(flags | O_NOFOLLOW | O_CLOEXEC);
+    if (flags & (O_CREAT | O_TMPFILE)) como.mode = modo;
+    como.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    int fd = -1;
+    do {
+        fd = int(::syscall(SYS_openat2, pasta, caminho.c_str(), &como, sizeof como));
+    } while (fd < 0 && (errno == EINTR || errno == EAGAIN));
+    if (fd < 0 && errno == ENOSYS) return abrirPassoAPasso(pasta, caminho, flags, modo);
+    return fd;
+}
+
+int abrirArquivo(int pasta, const std::string& caminho, int flags, mode_t modo) {
+    const int fd = abrirAbaixo(pasta, caminho, flags | O_NONBLOCK, modo);
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int codigo = S_ISDIR(info.st_mode) ? EISDIR : ENXIO;
+        ::close(fd);
+        errno = codigo;
+        return -1;
+    }
+    if (!(flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+Descritor abrirSubpasta(int pasta, const std::string& caminho, bool criar, mode_t modo) {
+    Descritor sub(abrirAbaixo(pasta, caminho, O_RDONLY | O_DIRECTORY));
+    if (sub || !criar || errno != ENOENT) return sub;
+    // mkdirat never follows a link in the last step; the folder above is reached as any file.
+    const auto barra = caminho.rfind('/');
+    Descritor acima = barra == std::string::npos ? Descritor(::fcntl(pasta, F_DUPFD_CLOEXEC, 3))
+                                                 : abrirSubpasta(pasta, caminho.substr(0, barra), criar, modo);
+    if (!acima) return sub;
+    const std::string nome = barra == std::string::npos ? caminho : caminho.substr(barra + 1);
+    if (::mkdirat(acima.fd(), nome.c_str(), modo) != 0 && errno != EEXIST) return sub;
+    return Descritor(abrirAbaixo(acima.fd(), nome, O_RDONLY | O_DIRECTORY));
+}
+
+bool removerAbaixo(int pasta, const std::string& nome) { return removerEntrada(pasta, nome.c_str(), 0); }
+
+bool esvaziar(int pasta) { return esvaziarAte(pasta, 0); }
+
+}  // namespace mac_simulado

@@ -1,0 +1,404 @@
+// The application on real desktops from Debian, started and stopped here on one virtual
+// display: openbox with tint2 on a dark and on a light panel, and trayer on a dark panel.
+// The status item must stand out from each panel (WCAG contrast of at least 4.5:1 for the
+// symbol and the digits) and the window's buttons must follow the window manager's
+// activation. Built twice: at Qt's scale 1 and, as teste_ui_paineis_2x, at scale 2.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <QApplication>
+#include <QCursor>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sensing/fan.h"
+#include "tests/ui/apoio_ui.h"
+#include "ui/aplicativo/app.h"
+#include "ui/aplicativo/barra_status.h"
+#include "ui/processo/entrega_principal.h"
+#include "ui/componentes/janela.h"
+
+namespace fs = std::filesystem;
+
+#ifndef AEROLUME_ESCALA
+#define AEROLUME_ESCALA 1
+#endif
+
+namespace {
+
+bool instalado(const std::string& programa) {
+    const char* caminho = std::getenv("PATH");
+    std::string pastas = caminho ? caminho : "/usr/bin:/bin";
+    for (size_t inicio = 0; inicio <= pastas.size();) {
+        const size_t fim = pastas.find(':', inicio);
+        const std::string pasta = pastas.substr(inicio, fim == std::string::npos ? std::string::npos : fim - inicio);
+        if (!pasta.empty() && access((pasta + "/" + programa).c_str(), X_OK) == 0) return true;
+        if (fim == std::string::npos) break;
+        inicio = fim + 1;
+    }
+    return false;
+}
+
+pid_t iniciar(const std::vector<std::string>& argumentos) {
+    const pid_t filho = fork();
+    if (filho == 0) {
+        // The desktop's programs talk only through the display; their chatter is not the test's.
+        freopen("/dev/null", "w", stdout);
+        freopen("/dev/null", "w", stderr);
+        std::vector<char*> argv;
+        for (const std::string& a : argumentos) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return filho;
+}
+
+void encerrar(pid_t& processo) {
+    if (processo <= 0) return;
+    kill(processo, SIGTERM);
+    waitpid(processo, nullptr, 0);
+    processo = 0;
+}
+
+// WCAG's relative luminance and contrast ratio.
+double luminancia(QRgb cor) {
+    const auto canal = [](int c) {
+        const double v = c / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * canal(qRed(cor)) + 0.7152 * canal(qGreen(cor)) + 0.0722 * canal(qBlue(cor));
+}
+
+double contraste(QRgb a, QRgb b) {
+    const double la = luminancia(a), lb = luminancia(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A picture of the item in its slot: the panel's colour is the most common one; ink is
+// every pixel that reaches 4.5:1 against it.
+struct Item {
+    explicit Item(QImage imagem) : imagem(std::move(imagem)) {
+        std::map<QRgb, int> contagem;
+        for (int y = 0; y < this->imagem.height(); ++y)
+            for (int x = 0; x < this->imagem.width(); ++x) ++contagem[this->imagem.pixel(x, y)];
+        fundo = std::max_element(contagem.begin(), contagem.end(), [](const auto& a, const auto& b) {
+                    return a.second < b.second;
+                })->first;
+    }
+    bool tinta(int x, int y) const { return contraste(imagem.pixel(x, y), fundo) >= 4.5; }
+    // The ink's bounding box within columns [de, ate).
+    QRect caixaDaTinta(int de, int ate) const {
+        QRect caixa;
+        for (int y = 0; y < imagem.height(); ++y)
+            for (int x = de; x < std::min(ate, imagem.width()); ++x)
+                if (tinta(x, y)) caixa |= QRect(x, y, 1, 1);
+        return caixa;
+    }
+    QImage imagem;
+    QRgb fundo;
+};
+
+std::optional<FanReading> leituraAtual;
+std::optional<FanReading> lerLeituraAtual() { return leituraAtual; }
+
+// The desktop's programs keep their settings and caches in a home of their own, made for
+// the executable and removed after it.
+class Casa : public ::testing::Environment {
+public:
+    void SetUp() override {
+        char modelo[] = "/tmp/aerolume-paineis-XXXXXX";
+        if (!mkdtemp(modelo)) return;
+        caminho = modelo;
+        for (const char* variavel : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
+            setenv(variavel, caminho.c_str(), 1);
+    }
+
+    void TearDown() override {
+        std::error_code erro;
+        if (!caminho.empty()) fs::remove_all(caminho, erro);
+    }
+
+    inline static std::string caminho;
+};
+
+// A virtual display with the application object on it, for one suite: Qt follows one
+// tray for the life of its connection, so each panel gets a display of its own.
+struct Tela {
+    bool subir() {
+        if (!instalado("Xvfb") || Casa::caminho.empty()) return false;
+        int tubo[2];
+        if (pipe(tubo) != 0) return false;
+        xvfb = iniciar({"Xvfb", "-displayfd", std::to_string(tubo[1]), "-screen", "0",
+                        std::to_string(1024 * AEROLUME_ESCALA) + "x" + std::to_string(600 * AEROLUME_ESCALA) + "x24",
+                        "-nolisten", "tcp"});
+        close(tubo[1]);
+        char numero[32] = {};
+        const ssize_t lidos = read(tubo[0], numero, sizeof numero - 1);
+        close(tubo[0]);
+        if (lidos <= 0) return false;
+        const std::string tela = ":" + std::string(numero, std::strcspn(numero, "\n"));
+        setenv("DISPLAY", tela.c_str(), 1);
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(AEROLUME_ESCALA));
+        static int argc = 1;
+        static char nome[] = "aerolume-paineis";
+        static char* argv[] = {nome, nullptr};
+        aplicativo = new QApplication(argc, argv);
+        QApplication::setQuitOnLastWindowClosed(false);
+        entrega = new EntregaAoPrincipal();
+        return true;
+    }
+
+    void descer() {
+        delete entrega;
+        entrega = nullptr;
+        // The application lets go of the display before the display goes away.
+        delete aplicativo;
+        aplicativo = nullptr;
+        encerrar(xvfb);
+    }
+
+    pid_t xvfb = 0;
+    QApplication* aplicativo = nullptr;
+    EntregaAoPrincipal* entrega = nullptr;
+};
+
+// A panel (and window manager) for one suite, and the application launched afresh for
+// every case, reading fan 0 at 8,888 RPM.
+class Painel : public ::testing::Test {
+protected:
+    static void subir(const std::vector<std::vector<std::string>>& programas) {
+        pronto = false;
+        faltando.clear();
+        for (const auto& programa : programas) {
+            if (!instalado(programa[0])) {
+                faltando = programa[0];
+                return;
+            }
+        }
+        if (!tela.subir()) {
+            faltando = "Xvfb";
+            return;
+        }
+        for (const auto& programa : programas) processos.push_back(iniciar(programa));
+        pronto = teste_ui::esperarAte([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000);
+    }
+
+    static void descer() {
+        for (auto processo = processos.rbegin(); processo != processos.rend(); ++processo) encerrar(*processo);
+        processos.clear();
+        tela.descer();
+    }
+
+    static std::string arquivo(const std::string& nome, const std::string& conteudo) {
+        const std::string caminho = Casa::caminho + "/" + nome;
+        std::ofstream(caminho) << conteudo;
+        return caminho;
+    }
+
+    void SetUp() override {
+        if (!faltando.empty()) GTEST_SKIP() << faltando << " is not installed (scripts/dependencias.sh)";
+        ASSERT_TRUE(pronto) << "the panel's tray did not appear";
+        leituraAtual = FanReading(8888, 1200, 6200, 52.0);
+        app = std::make_unique<App>(&lerLeituraAtual);
+        app->applicationDidFinishLaunching();
+        ASSERT_TRUE(teste_ui::esperarAte([&] { return app->barra()->titulo() == " 8.888"; }));
+    }
+
+    void TearDown() override {
+        if (!app) return;
+        Fan::fila().sincrono([] {});
+        QCoreApplication::processEvents();
+        app.reset();
+    }
+
+    // Where X puts a window on the screen, in the screen's pixels, as xwininfo reports it.
+    static QRect ondeNaTela(WId janela) {
+        std::string saida;
+        const std::string comando = "xwininfo -id " + std::to_string(janela) + " 2>/dev/null";
+        if (FILE* tubo = popen(comando.c_str(), "r")) {
+            char bloco[4096];
+            size_t lidos;
+            while ((lidos = fread(bloco, 1, sizeof bloco, tubo)) > 0) saida.append(bloco, lidos);
+            pclose(tubo);
+        }
+        const auto valor = [&](const std::string& marca) {
+            const size_t onde = saida.find(marca);
+            return onde == std::string::npos ? 0 : std::atoi(saida.c_str() + onde + marca.size());
+        };
+        return {valor("Absolute upper-left X:"), valor("Absolute upper-left Y:"), valor("Width:"), valor("Height:")};
+    }
+
+    // The whole screen in its own pixels, whatever Qt's scale.
+    static QImage telaInteira() {
+        QScreen* tela = QGuiApplication::primaryScreen();
+        return tela->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The item as the panel shows it, once its slot is embedded and has settled.
+    Item naTela() {
+        QWidget* vaga = nullptr;
+        EXPECT_TRUE(teste_ui::esperarAte([&] { return (vaga = app->barra()->vagaXEmbed()) != nullptr; }, 5000));
+        if (!vaga) return Item(QImage(1, 1, QImage::Format_RGB32));
+        QRect antes;
+        teste_ui::esperarAte(
+            [&] {
+                const QRect agora = ondeNaTela(vaga->winId());
+                const bool parado = agora == antes;
+                antes = agora;
+                return parado;
+            },
+            3000);
+        // Two refreshes: the ink follows what the slot shows behind it.
+        for (int i = 0; i < 2; ++i) {
+            app->atualizar();
+            teste_ui::esperarAte([] { return false; }, 150);
+        }
+        return Item(telaInteira().copy(ondeNaTela(vaga->winId())));
+    }
+
+    // Symbol and digits, or the symbol alone at full size where the slot is square: each
+    // drawn in ink that reaches 4.5:1 against the panel, and the number in the tooltip.
+    void conferirItemLegivel() {
+        const Item item = naTela();
+        const QImage& imagem = item.imagem;
+        SCOPED_TRACE(testing::Message() << "slot " << imagem.width() << "x" << imagem.height() << " panel #" << std::hex
+                                        << (item.fundo & 0xffffff));
+        ASSERT_GT(imagem.height(), 4);
+        EXPECT_EQ(app->barra()->vagaXEmbed()->toolTip(), "Ventoinha a 8.888 RPM");
+        const int altura = imagem.height();
+        if (!app->barra()->mostraTitulo()) {
+            // A square slot: the symbol fills most of it.
+            const QRect simbolo = item.caixaDaTinta(0, imagem.width());
+            EXPECT_GE(simbolo.height(), altura * 0.6);
+            EXPECT_GE(simbolo.width(), altura * 0.6);
+            return;
+        }
+        EXPECT_GT(imagem.width(), imagem.height() * 2);
+        // The symbol sits in the first square of the slot, the digits after it.
+        const QRect simbolo = item.caixaDaTinta(0, altura * 3 / 4);
+        const QRect digitos = item.caixaDaTinta(altura, imagem.width());
+        EXPECT_GE(simbolo.height(), altura * 0.4);
+        EXPECT_GE(digitos.height(), altura * 0.4);
+        EXPECT_GE(digitos.width(), altura * 1.2);
+    }
+
+    inline static Tela tela;
+    inline static std::vector<pid_t> processos;
+    inline static bool pronto = false;
+    inline static std::string faltando;
+    std::unique_ptr<App> app;
+};
+
+std::string configuracaoTint2(const std::string& fundo, const std::string& letra) {
+    return "rounded = 0\nborder_width = 0\nbackground_color = " + fundo +
+           "\nborder_color = #000000 0\n"
+           "panel_items = TSC\npanel_size = 100% 30\npanel_position = bottom center horizontal\n"
+           "panel_background_id = 1\nsystray_padding = 0 4 2\nsystray_icon_size = 22\n"
+           "time1_format = %H:%M\nclock_font_color = " +
+           letra + " 100\ntask_font_color = " + letra + " 100\n";
+}
+
+// The window's close and minimise buttons are coloured while it is active and grey while
+// another window is; the marks inside them show only while the pointer is over them.
+class Openbox : public Painel {
+protected:
+    static void SetUpTestSuite() {
+        subir({{"openbox", "--sm-disable"},
+               {"tint2", "-c", arquivo("tint2-escuro", configuracaoTint2("#000000 60", "#ffffff"))}});
+    }
+    static void TearDownTestSuite() { descer(); }
+
+    // The close button's centre as the screen shows it.
+    QRgb centroDoFechar() {
+        const QWidget* botoes = app->janela()->findChild<QWidget*>("botoesDaJanela");
+        const QPoint centro = botoes->mapToGlobal(QPoint(14, botoes->height() / 2)) * AEROLUME_ESCALA;
+        return telaInteira().pixel(centro);
+    }
+    static bool vermelho(QRgb cor) { return qRed(cor) > 200 && qGreen(cor) < 140 && qBlue(cor) < 140; }
+    static bool cinza(QRgb cor) {
+        return std::abs(qRed(cor) - qGreen(cor)) < 12 && std::abs(qGreen(cor) - qBlue(cor)) < 12;
+    }
+};
+
+TEST_F(Openbox, ItemLegivelNoPainelEscuroDoTint2) { conferirItemLegivel(); }
+
+TEST_F(Openbox, BotoesDaJanelaSeguemAAtivacao) {
+    QCursor::setPos(0, QGuiApplication::primaryScreen()->geometry().height() / 2);
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return app->janela()->isActiveWindow(); }, 5000));
+    EXPECT_TRUE(teste_ui::esperarAte([&] { return vermelho(centroDoFechar()); }, 3000)) << std::hex << centroDoFechar();
+
+    QWidget outra;
+    outra.setWindowTitle("outra");
+    outra.resize(200, 120);
+    outra.show();
+    outra.activateWindow();
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return outra.isActiveWindow(); }, 5000));
+    EXPECT_TRUE(teste_ui::esperarAte([&] { return cinza(centroDoFechar()); }, 3000)) << std::hex << centroDoFechar();
+
+    app->abrir();
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return app->janela()->isActiveWindow(); }, 5000));
+    EXPECT_TRUE(teste_ui::esperarAte([&] { return vermelho(centroDoFechar()); }, 3000)) << std::hex << centroDoFechar();
+}
+
+TEST_F(Openbox, MarcasDosBotoesSaemComOPonteiro) {
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return app->janela()->isActiveWindow(); }, 5000));
+    const QWidget* botoes = app->janela()->findChild<QWidget*>("botoesDaJanela");
+    // The pointer over the close button draws the cross in its centre.
+    QCursor::setPos(botoes->mapToGlobal(QPoint(14, botoes->height() / 2)));
+    EXPECT_TRUE(teste_ui::esperarAte([&] { return !vermelho(centroDoFechar()); }, 3000)) << std::hex << centroDoFechar();
+    // Closed under the pointer, reopened with the pointer elsewhere: no cross.
+    app->janela()->close();
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return !app->janela()->isVisible(); }, 3000));
+    QCursor::setPos(0, QGuiApplication::primaryScreen()->geometry().height() / 2);
+    app->abrir();
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return app->janela()->isActiveWindow(); }, 5000));
+    EXPECT_TRUE(teste_ui::esperarAte([&] { return vermelho(centroDoFechar()); }, 3000)) << std::hex << centroDoFechar();
+}
+
+class Tint2Claro : public Painel {
+protected:
+    static void SetUpTestSuite() {
+        subir({{"openbox", "--sm-disable"},
+               {"tint2", "-c", arquivo("tint2-claro", configuracaoTint2("#f0f0f0 100", "#000000"))}});
+    }
+    static void TearDownTestSuite() { descer(); }
+};
+
+TEST_F(Tint2Claro, ItemLegivelNoPainelClaroDoTint2) { conferirItemLegivel(); }
+
+// trayer gives each item the width it asks for: symbol and digits.
+class TrayerEscuro : public Painel {
+protected:
+    static void SetUpTestSuite() {
+        subir({{"trayer", "--height", "24", "--edge", "top", "--align", "right",
+                "--widthtype", "request", "--SetDockType", "true", "--transparent", "true", "--alpha", "0", "--tint",
+                "0x202020"}});
+    }
+    static void TearDownTestSuite() { descer(); }
+};
+
+TEST_F(TrayerEscuro, SimboloEDigitosLegiveisNoPainelEscuroDoTrayer) {
+    conferirItemLegivel();
+    EXPECT_TRUE(app->barra()->mostraTitulo());
+}
+
+const auto* const casa = ::testing::AddGlobalTestEnvironment(new Casa);
+
+}  // namespace
