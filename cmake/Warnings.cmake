@@ -35,10 +35,12 @@ function(aerolume_alcancados saida)
   set(${saida} ${alcancados} PARENT_SCOPE)
 endfunction()
 
-# Adds one GoogleTest executable and registers its cases with CTest. Test executables are
-# named teste_<folder> or, where a folder has several, teste_<folder>_<subject>. Every case
-# gets its own simulated Mac through the fixture in tests/apoio, so an executable also
-# passes run whole; scripts/testes-inteiros.sh runs each so, from the list this keeps.
+# Adds one GoogleTest executable and registers it with CTest twice over: each case in a
+# process of its own (label `caso`, for working on a few cases), and the executable whole in
+# an order shuffled afresh on every run (label `inteiro`, what the test command runs; a
+# failure's output names the seed that replays the order). Test executables are named
+# teste_<folder> or, where a folder has several, teste_<folder>_<subject>. Every case gets
+# its own simulated Mac through the fixture in tests/apoio, so cases do not depend on order.
 function(aerolume_teste nome)
   cmake_parse_arguments(T "" "" "FONTES;BIBLIOTECAS" ${ARGN})
   cmake_path(GET CMAKE_CURRENT_SOURCE_DIR FILENAME pasta)
@@ -55,6 +57,7 @@ function(aerolume_teste nome)
       target_link_libraries(${nome} PRIVATE ${parte}_reinicio_de_teste)
     endif()
   endforeach()
-  gtest_discover_tests(${nome} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED fora_do_mac)
-  set_property(GLOBAL APPEND PROPERTY AEROLUME_EXECUTAVEIS_DE_TESTE ${nome})
+  gtest_discover_tests(${nome} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS caso FIXTURES_REQUIRED fora_do_mac)
+  add_test(NAME ${nome} COMMAND ${nome} --gtest_shuffle)
+  set_tests_properties(${nome} PROPERTIES LABELS inteiro TIMEOUT 1800 FIXTURES_REQUIRED fora_do_mac)
 endfunction()

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds Aerolume and its tests with AddressSanitizer and UndefinedBehaviorSanitizer and
-# warnings as errors, runs every test case in a process of its own and then each test
-# executable whole; then builds what ships (the application, the service program,
-# aerolume-sim and the simulated Mac's tools) in Release, also with warnings as errors.
+# warnings as errors, runs each test executable whole, its cases in an order shuffled afresh;
+# then builds what ships (the application, the service program, aerolume-sim and the
+# simulated Mac's tools) in Release, also with warnings as errors.
 # Each test case runs on a simulated Mac of its own, headless (Qt's offscreen platform).
 # The benchmarks are built by the scripts that run them (scripts/bench.sh).
 set -euo pipefail
@@ -24,10 +24,7 @@ echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer ==
 cmake -S . -B build-test-san -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAEROLUME_SANITIZE=ON -DAEROLUME_WERROR=ON \
   -DAEROLUME_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 >/dev/null
 cmake --build build-test-san -j "$nucleos"
-(cd build-test-san && ctest -j "$nucleos" --timeout 600)
-
-echo "== every test executable run whole =="
-bash scripts/testes-inteiros.sh build-test-san
+(cd build-test-san && ctest -L inteiro -j "$nucleos")
 
 echo "== release build of what ships =="
 # Optimisation brings warnings of its own (GCC's -Wrestrict among them): the Release build
