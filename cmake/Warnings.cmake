@@ -39,11 +39,13 @@ endfunction()
 # process of its own (label `caso`, for working on a few cases), and the executable whole in
 # an order shuffled afresh on every run (label `inteiro`, what the test command runs; a
 # failure's output names the seed that replays the order). Test executables are named
-# teste_<folder> or, where a folder has several, teste_<folder>_<subject>. Every case gets
+# teste_<folder> or, where a folder has several, teste_<folder>_<subject>, the folder being its
+# path below tests/ with "_" for "/" (tests/platform/sim/smc: teste_platform_sim_smc). Every case gets
 # its own simulated Mac through the fixture in tests/apoio, so cases do not depend on order.
 function(aerolume_teste nome)
   cmake_parse_arguments(T "" "" "FONTES;BIBLIOTECAS" ${ARGN})
-  cmake_path(GET CMAKE_CURRENT_SOURCE_DIR FILENAME pasta)
+  file(RELATIVE_PATH pasta ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" pasta "${pasta}")
   if(NOT nome MATCHES "^teste_${pasta}(_[a-z0-9_]+)?$")
     message(FATAL_ERROR "Test executable ${nome}: name it teste_${pasta} or teste_${pasta}_<subject>")
   endif()

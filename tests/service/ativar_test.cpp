@@ -5,7 +5,7 @@
 #include "service/servico_interno.h"
 #include "tests/apoio/arquivos.h"
 #include "tests/apoio/mac_de_teste.h"
-#include "tests/servico/applescript_falso.h"
+#include "tests/service/applescript_falso.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,4 +1,4 @@
-#include "tests/sistema/ferramenta_sim.h"
+#include "tests/platform/sim/sistema/ferramenta_sim.h"
 
 #include <sys/wait.h>
 

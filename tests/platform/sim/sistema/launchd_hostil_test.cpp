@@ -10,8 +10,8 @@
 #include "platform/sim/sistema/launchd/cliente.h"
 #include "tests/apoio/arquivos.h"
 #include "tests/apoio/lista_binaria.h"
-#include "tests/sistema/ferramenta_sim.h"
-#include "tests/sistema/script_como_root.h"
+#include "tests/platform/sim/sistema/ferramenta_sim.h"
+#include "tests/platform/sim/sistema/script_como_root.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;

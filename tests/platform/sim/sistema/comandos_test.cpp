@@ -12,7 +12,7 @@
 #include "platform/sim/sistema/launchd/cliente.h"
 #include "platform/sistema.h"
 #include "service/servico_interno.h"
-#include "tests/sistema/ferramenta_sim.h"
+#include "tests/platform/sim/sistema/ferramenta_sim.h"
 
 namespace fs = std::filesystem;
 

@@ -17,7 +17,7 @@
 #include "service/servico_interno.h"
 #include "tests/apoio/arquivos.h"
 #include "tests/apoio/mac_de_teste.h"
-#include "tests/sistema/script_como_root.h"
+#include "tests/platform/sim/sistema/script_como_root.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

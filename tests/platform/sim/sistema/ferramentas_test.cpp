@@ -9,7 +9,7 @@
 #include "platform/sim/sistema/donos.h"
 #include "platform/sim/sistema/estado.h"
 #include "service/servico_interno.h"
-#include "tests/sistema/script_como_root.h"
+#include "tests/platform/sim/sistema/script_como_root.h"
 
 namespace fs = std::filesystem;
 

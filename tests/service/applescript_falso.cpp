@@ -1,4 +1,4 @@
-#include "tests/servico/applescript_falso.h"
+#include "tests/service/applescript_falso.h"
 
 namespace applescript_falso {
 
