@@ -175,7 +175,7 @@ void imprimirStatusSistema() {
 void resetSistema() {
     mac_simulado::launchd::encerrar();
     // The system root goes whole, and whatever a script linked in there is never followed.
-    if (mac_simulado::Descritor pasta = mac_simulado::abrirPasta()) mac_simulado::removerAbaixo(pasta.fd(), "raiz");
+    if (Descritor pasta = mac_simulado::abrirPasta()) mac_simulado::removerAbaixo(pasta.valor(), "raiz");
     mac_simulado::raiz();
     mac_simulado::sistema::limparEstado();
 }

@@ -109,10 +109,10 @@ int main(int argc, char** argv) {
             return erro("there is no simulated Mac at " + mac_simulado::diretorio().string() +
                         " (aerolume-sim reset makes a fresh one)");
         std::string recusa;
-        mac_simulado::Descritor pasta = mac_simulado::abrirPasta(&recusa);
+        Descritor pasta = mac_simulado::abrirPasta(&recusa);
         if (!pasta) return erro(recusa);
         // A reset makes a fresh machine of a folder whose state a script replaced.
-        if (nome == "reset") descartarEstadoEstranho(pasta.fd());
+        if (nome == "reset") descartarEstadoEstranho(pasta.valor());
         if (auto problema = mac_simulado::smc::erroDoEstado()) return erro("the simulated SMC: " + *problema);
         return c.executar(args);
     }

@@ -75,18 +75,6 @@ bool pedirReabertura(const std::string& caminho) {
 
 }  // namespace
 
-Descritor& Descritor::operator=(Descritor&& outro) noexcept {
-    if (this != &outro) {
-        if (valor_ >= 0) ::close(valor_);
-        valor_ = std::exchange(outro.valor_, -1);
-    }
-    return *this;
-}
-
-Descritor::~Descritor() {
-    if (valor_ >= 0) ::close(valor_);
-}
-
 bool doMesmoUsuario(int descritor) {
     ucred credenciais{};
     socklen_t tamanho = sizeof credenciais;

@@ -8,23 +8,7 @@
 #include <string>
 #include <utility>
 
-// Owns a file descriptor and closes it.
-class Descritor {
-public:
-    Descritor() = default;
-    explicit Descritor(int valor) : valor_(valor) {}
-    Descritor(Descritor&& outro) noexcept : valor_(std::exchange(outro.valor_, -1)) {}
-    Descritor& operator=(Descritor&& outro) noexcept;
-    Descritor(const Descritor&) = delete;
-    Descritor& operator=(const Descritor&) = delete;
-    ~Descritor();
-
-    int valor() const { return valor_; }
-    explicit operator bool() const { return valor_ >= 0; }
-
-private:
-    int valor_ = -1;
-};
+#include "descritores/descritor.h"
 
 // Whoever is at the other end of a connected socket is the current user.
 bool doMesmoUsuario(int descritor);

@@ -58,24 +58,6 @@ bool esvaziarAte(int pasta, int profundidade) {
 
 }  // namespace
 
-Descritor& Descritor::operator=(Descritor&& outro) noexcept {
-    if (this != &outro) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = outro.soltar();
-    }
-    return *this;
-}
-
-Descritor::~Descritor() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-int Descritor::soltar() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-}
-
 void fixarPasta(int pasta) { pastaFixa = pasta; }
 
 Descritor abrirPasta(std::string* motivo) {
@@ -96,7 +78,7 @@ Descritor abrirPasta(std::string* motivo) {
         if (::lstat(caminho.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) return recusar(nome + " is a symbolic link");
         return recusar(nome + " cannot be used: " + std::strerror(codigo));
     }
-    if (::fstat(pasta.fd(), &info) != 0) return recusar(nome + " cannot be used: " + std::strerror(errno));
+    if (::fstat(pasta.valor(), &info) != 0) return recusar(nome + " cannot be used: " + std::strerror(errno));
     if (info.st_uid != ::geteuid())
         return recusar(nome + " is not owned by this user (uid " + std::to_string(::geteuid()) + ")");
     if ((info.st_mode & S_IWOTH) || ((info.st_mode & S_IWGRP) && info.st_gid != ::getegid()))
@@ -122,14 +104,14 @@ int abrirPassoAPasso(int pasta, const std::string& caminho, int flags, mode_t mo
             errno = EXDEV;
             return -1;
         }
-        atual = Descritor(::openat(atual.fd(), nome.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        atual = Descritor(::openat(atual.valor(), nome.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     }
     const std::string ultimo = caminho.substr(inicio);
     if (!atual || ultimo == "..") {
         if (atual) errno = EXDEV;
         return -1;
     }
-    return ::openat(atual.fd(), ultimo.empty() ? "." : ultimo.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, modo);
+    return ::openat(atual.valor(), ultimo.empty() ? "." : ultimo.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, modo);
 }
 
 }  // namespace
@@ -170,8 +152,8 @@ Descritor abrirSubpasta(int pasta, const std::string& caminho, bool criar, mode_
                                                  : abrirSubpasta(pasta, caminho.substr(0, barra), criar, modo);
     if (!acima) return sub;
     const std::string nome = barra == std::string::npos ? caminho : caminho.substr(barra + 1);
-    if (::mkdirat(acima.fd(), nome.c_str(), modo) != 0 && errno != EEXIST) return sub;
-    return Descritor(abrirAbaixo(acima.fd(), nome, O_RDONLY | O_DIRECTORY));
+    if (::mkdirat(acima.valor(), nome.c_str(), modo) != 0 && errno != EEXIST) return sub;
+    return Descritor(abrirAbaixo(acima.valor(), nome, O_RDONLY | O_DIRECTORY));
 }
 
 bool removerAbaixo(int pasta, const std::string& nome) { return removerEntrada(pasta, nome.c_str(), 0); }

@@ -7,26 +7,9 @@
 
 #include <string>
 
+#include "descritores/descritor.h"
+
 namespace mac_simulado {
-
-// An owned descriptor, closed with it; -1 when none.
-class Descritor {
-public:
-    Descritor() = default;
-    explicit Descritor(int fd) : fd_(fd) {}
-    Descritor(Descritor&& outro) noexcept : fd_(outro.soltar()) {}
-    Descritor& operator=(Descritor&& outro) noexcept;
-    Descritor(const Descritor&) = delete;
-    Descritor& operator=(const Descritor&) = delete;
-    ~Descritor();
-
-    int fd() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    int soltar();
-
-private:
-    int fd_ = -1;
-};
 
 // The folder of mac_simulado::diretorio() (or the one fixed below). Refused, with `motivo`
 // naming it, when it is missing, a link, not a folder, owned by another user or writable by

@@ -29,7 +29,7 @@ std::atomic<std::int64_t>* deslocamento() {
     std::lock_guard bloqueio(trava);
     if (mapa && mapeadoPara == diretorioPedido) return mapa;
     Descritor pasta = abrirPasta();
-    int fd = pasta ? abrirArquivo(pasta.fd(), "relogio", O_RDWR | O_CREAT, 0600) : -1;
+    int fd = pasta ? abrirArquivo(pasta.valor(), "relogio", O_RDWR | O_CREAT, 0600) : -1;
     if (fd < 0) return nullptr;
     // Allocated before it is mapped: a hole written through the mapping on a full file
     // system would be a SIGBUS.

@@ -90,17 +90,17 @@ fs::path raiz() {
 std::string marcaRoot() {
     Descritor pasta = abrirPasta();
     if (!pasta) return {};
-    if (auto existente = lerLinha(pasta.fd(), "root.token"); !existente.empty()) return existente;
+    if (auto existente = lerLinha(pasta.valor(), "root.token"); !existente.empty()) return existente;
     // Written aside and linked into place, so that concurrent first uses agree on one token.
     const std::string provisorio = "root.token." + std::to_string(getpid()) + "." + tokenAleatorio();
-    const int fd = abrirArquivo(pasta.fd(), provisorio, O_WRONLY | O_CREAT | O_EXCL, 0600);
+    const int fd = abrirArquivo(pasta.valor(), provisorio, O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (fd < 0) return {};
     const std::string linha = tokenAleatorio() + "\n";
     const bool escrito = ::write(fd, linha.data(), linha.size()) == ssize_t(linha.size());
     ::close(fd);
-    if (escrito) ::linkat(pasta.fd(), provisorio.c_str(), pasta.fd(), "root.token", 0);
-    ::unlinkat(pasta.fd(), provisorio.c_str(), 0);
-    return lerLinha(pasta.fd(), "root.token");
+    if (escrito) ::linkat(pasta.valor(), provisorio.c_str(), pasta.valor(), "root.token", 0);
+    ::unlinkat(pasta.valor(), provisorio.c_str(), 0);
+    return lerLinha(pasta.valor(), "root.token");
 }
 
 bool ehRootSimulado() {

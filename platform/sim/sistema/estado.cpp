@@ -22,9 +22,9 @@ namespace {
 Descritor pastaDoEstado(const char* sub = nullptr) {
     Descritor mac = abrirPasta();
     if (!mac) return {};
-    Descritor pasta = abrirSubpasta(mac.fd(), "sistema", true, 0700);
+    Descritor pasta = abrirSubpasta(mac.valor(), "sistema", true, 0700);
     if (!pasta || !sub) return pasta;
-    return abrirSubpasta(pasta.fd(), sub, true, 0700);
+    return abrirSubpasta(pasta.valor(), sub, true, 0700);
 }
 
 constexpr const char* falhas = "ferramentas-falhando";
@@ -32,13 +32,13 @@ constexpr const char* falhas = "ferramentas-falhando";
 std::optional<std::string> lerTudo(const char* nome) {
     Descritor pasta = pastaDoEstado();
     if (!pasta) return std::nullopt;
-    Descritor fd(abrirArquivo(pasta.fd(), nome, O_RDONLY));
+    Descritor fd(abrirArquivo(pasta.valor(), nome, O_RDONLY));
     if (!fd) return std::nullopt;
     std::string conteudo;
     char bloco[4096];
     // The values kept here are a few words; more is not ours.
     while (conteudo.size() < 65536) {
-        ssize_t lidos = ::read(fd.fd(), bloco, sizeof bloco);
+        ssize_t lidos = ::read(fd.valor(), bloco, sizeof bloco);
         if (lidos < 0 && errno == EINTR) continue;
         if (lidos <= 0) break;
         conteudo.append(bloco, std::size_t(lidos));
@@ -62,7 +62,7 @@ bool gravarAtomico(int pasta, const std::string& nome, std::string_view texto) {
     ::unlinkat(pasta, provisorio.c_str(), 0);
     Descritor fd(abrirArquivo(pasta, provisorio, O_WRONLY | O_CREAT | O_EXCL, 0600));
     if (!fd) return false;
-    bool ok = escreverTudo(fd.fd(), texto);
+    bool ok = escreverTudo(fd.valor(), texto);
     ok = (::close(fd.soltar()) == 0) && ok;
     if (ok && ::renameat(pasta, provisorio.c_str(), pasta, nome.c_str()) == 0) return true;
     ::unlinkat(pasta, provisorio.c_str(), 0);
@@ -71,20 +71,20 @@ bool gravarAtomico(int pasta, const std::string& nome, std::string_view texto) {
 
 bool gravarAtomico(const char* nome, std::string_view texto) {
     Descritor pasta = pastaDoEstado();
-    return pasta && gravarAtomico(pasta.fd(), nome, texto);
+    return pasta && gravarAtomico(pasta.valor(), nome, texto);
 }
 
 bool existe(const char* sub, const std::string& nome) {
     Descritor pasta = pastaDoEstado(sub);
     struct stat info {};
-    return pasta && ::fstatat(pasta.fd(), nome.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    return pasta && ::fstatat(pasta.valor(), nome.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool marcar(const char* sub, const std::string& nome, bool presente) {
     Descritor pasta = pastaDoEstado(sub);
     if (!pasta) return false;
-    if (!presente) return ::unlinkat(pasta.fd(), nome.c_str(), 0) == 0 || errno == ENOENT;
-    return gravarAtomico(pasta.fd(), nome, "");
+    if (!presente) return ::unlinkat(pasta.valor(), nome.c_str(), 0) == 0 || errno == ENOENT;
+    return gravarAtomico(pasta.valor(), nome, "");
 }
 
 }  // namespace
@@ -123,7 +123,7 @@ bool definirTelaExterna(bool conectada) { return marcar(nullptr, "tela-externa",
 
 bool registrarSono() {
     Descritor pasta = pastaDoEstado();
-    int fd = pasta ? abrirArquivo(pasta.fd(), "sono", O_WRONLY | O_CREAT | O_APPEND, 0600) : -1;
+    int fd = pasta ? abrirArquivo(pasta.valor(), "sono", O_WRONLY | O_CREAT | O_APPEND, 0600) : -1;
     if (fd < 0) return false;
     char linha[64];
     int tamanho = std::snprintf(linha, sizeof linha, "%.3f\n", mac_simulado::relogio());
@@ -175,7 +175,7 @@ bool definirFalhaDeFerramenta(std::string_view nome, bool falhar) {
 void limparEstado() {
     // Whatever a script left in place of this state goes too, links removed, never followed.
     Descritor mac = abrirPasta();
-    if (mac) removerAbaixo(mac.fd(), "sistema");
+    if (mac) removerAbaixo(mac.valor(), "sistema");
 }
 
 }  // namespace mac_simulado::sistema

@@ -74,12 +74,12 @@ Estado* mapear() {
         return nullptr;
     };
     std::string motivo;
-    mac_simulado::Descritor pasta = mac_simulado::abrirPasta(&motivo);
+    Descritor pasta = mac_simulado::abrirPasta(&motivo);
     if (!pasta) {
         ultimoErro = motivo;
         return nullptr;
     }
-    const int arquivo = mac_simulado::abrirArquivo(pasta.fd(), "smc", O_RDWR | O_CREAT, 0600);
+    const int arquivo = mac_simulado::abrirArquivo(pasta.valor(), "smc", O_RDWR | O_CREAT, 0600);
     if (arquivo < 0) return falhar("cannot open", errno);
     // Every block is allocated before the file is mapped: a write to a hole of a mapping on
     // a full file system would be a SIGBUS, where this is an error.

@@ -44,8 +44,8 @@ bool aguardar(Condicao condicao, std::chrono::milliseconds limite) {
 
 // The daemon holds this lock for as long as it lives.
 bool travaLivre() {
-    mac_simulado::Descritor pasta = mac_simulado::abrirPasta();
-    int fd = pasta ? mac_simulado::abrirArquivo(pasta.fd(), "launchd.lock", O_RDWR | O_CREAT, 0600) : -1;
+    Descritor pasta = mac_simulado::abrirPasta();
+    int fd = pasta ? mac_simulado::abrirArquivo(pasta.valor(), "launchd.lock", O_RDWR | O_CREAT, 0600) : -1;
     if (fd < 0) return false;
     bool livre = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     ::close(fd);

@@ -318,13 +318,13 @@ int main() {
     // reached through a link. A folder or lock that cannot be used is said at once, to the
     // process that started us.
     std::string recusa;
-    mac_simulado::Descritor pasta = mac_simulado::abrirPasta(&recusa);
+    Descritor pasta = mac_simulado::abrirPasta(&recusa);
     if (!pasta) {
         std::fprintf(stderr, "aerolume-launchd: %s\n", recusa.c_str());
         return 1;
     }
-    mac_simulado::fixarPasta(pasta.fd());
-    int trava = mac_simulado::abrirArquivo(pasta.fd(), "launchd.lock", O_RDWR | O_CREAT, 0600);
+    mac_simulado::fixarPasta(pasta.valor());
+    int trava = mac_simulado::abrirArquivo(pasta.valor(), "launchd.lock", O_RDWR | O_CREAT, 0600);
     if (trava < 0) {
         std::perror("aerolume-launchd: launchd.lock");
         return 1;
@@ -346,7 +346,7 @@ int main() {
     if (filho > 0) ::_exit(0);
 
     int nulo = ::open("/dev/null", O_RDWR);
-    int registro = mac_simulado::abrirArquivo(pasta.fd(), "launchd.log", O_WRONLY | O_APPEND | O_CREAT, 0600);
+    int registro = mac_simulado::abrirArquivo(pasta.valor(), "launchd.log", O_WRONLY | O_APPEND | O_CREAT, 0600);
     ::dup2(nulo, 0);
     ::dup2(nulo, 1);
     ::dup2(registro >= 0 ? registro : nulo, 2);
