@@ -1,5 +1,8 @@
 #include "tests/ui/apoio_ui.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -71,6 +74,27 @@ TesteUi::TesteUi() {
 TesteUi::~TesteUi() {
     Fan::fila().sincrono([] {});
     QCoreApplication::processEvents();
+}
+
+pid_t iniciarProcesso(const std::vector<std::string>& argumentos) {
+    const pid_t filho = fork();
+    if (filho == 0) {
+        freopen("/dev/null", "w", stdout);
+        freopen("/dev/null", "w", stderr);
+        std::vector<char*> argv;
+        for (const std::string& a : argumentos) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return filho;
+}
+
+void encerrarProcesso(pid_t& processo) {
+    if (processo <= 0) return;
+    kill(processo, SIGTERM);
+    waitpid(processo, nullptr, 0);
+    processo = 0;
 }
 
 }  // namespace teste_ui

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 #include <QApplication>
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "ui/aplicativo/app.h"
 #include "ui/processo/entrega_principal.h"
@@ -28,6 +31,12 @@ void sistemaComoVeio();
 // The window as launched, without the timer: menu, window, status item, height and the
 // installed service's texts, shown. Every reading finds fan 0 at 2,150 of 6,000 RPM at 50 °C.
 std::unique_ptr<App> janelaAberta();
+
+// A program of the desktop a test runs against (a virtual display, a window manager, a tray or
+// a panel), its output silenced: they talk to the test only through the display.
+pid_t iniciarProcesso(const std::vector<std::string>& argumentos);
+// Ends it and waits for it; nothing when it was never started.
+void encerrarProcesso(pid_t& processo);
 
 // Delivers to the main thread through Qt for the life of the test, and lets every
 // reading already queued finish before the test's objects go away.

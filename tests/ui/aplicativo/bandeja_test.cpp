@@ -63,26 +63,6 @@ unsigned long pai(unsigned long janela) {
     return std::stoul(saida.substr(onde + marca.size()), nullptr, 16);
 }
 
-pid_t iniciar(const std::vector<std::string>& argumentos, int saidaPadrao = -1) {
-    const pid_t filho = fork();
-    if (filho == 0) {
-        if (saidaPadrao >= 0) dup2(saidaPadrao, STDOUT_FILENO);
-        std::vector<char*> argv;
-        for (const std::string& a : argumentos) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    return filho;
-}
-
-void encerrar(pid_t& processo) {
-    if (processo <= 0) return;
-    kill(processo, SIGTERM);
-    waitpid(processo, nullptr, 0);
-    processo = 0;
-}
-
 std::optional<FanReading> leituraAtual;
 std::optional<FanReading> lerLeituraAtual() { return leituraAtual; }
 
@@ -114,8 +94,8 @@ protected:
         int tubo[2];
         if (pipe(tubo) != 0) return;
         // Xvfb picks a free display number itself and writes it to the descriptor.
-        xvfb =
-            iniciar({"Xvfb", "-displayfd", std::to_string(tubo[1]), "-screen", "0", "800x600x24", "-nolisten", "tcp"});
+        xvfb = teste_ui::iniciarProcesso(
+            {"Xvfb", "-displayfd", std::to_string(tubo[1]), "-screen", "0", "800x600x24", "-nolisten", "tcp"});
         close(tubo[1]);
         char numero[32] = {};
         const ssize_t lidos = read(tubo[0], numero, sizeof numero - 1);
@@ -125,8 +105,9 @@ protected:
         tela.append(numero, std::strcspn(numero, "\n"));
         setenv("DISPLAY", tela.c_str(), 1);
         // A 24-pixel panel gives every item a 22-pixel slot.
-        bandeja = iniciar({"trayer", "--height", "24", "--edge", "top", "--align", "right", "--widthtype", "request",
-                           "--SetDockType", "true", "--transparent", "false", "--tint", "0xffffff"});
+        bandeja = teste_ui::iniciarProcesso({"trayer", "--height", "24", "--edge", "top", "--align", "right",
+                                             "--widthtype", "request", "--SetDockType", "true", "--transparent",
+                                             "false", "--tint", "0xffffff"});
         qputenv("QT_QPA_PLATFORM", "xcb");
         static int argc = 1;
         static char nome[] = "aerolume-bandeja";
@@ -143,8 +124,8 @@ protected:
         // The application lets go of the display before the display goes away.
         delete aplicativo;
         aplicativo = nullptr;
-        encerrar(bandeja);
-        encerrar(xvfb);
+        teste_ui::encerrarProcesso(bandeja);
+        teste_ui::encerrarProcesso(xvfb);
     }
 
     void SetUp() override {

@@ -30,8 +30,8 @@
 #include "tests/ui/apoio_ui.h"
 #include "ui/aplicativo/app.h"
 #include "ui/aplicativo/barra_status.h"
-#include "ui/processo/entrega_principal.h"
 #include "ui/componentes/janela.h"
+#include "ui/processo/entrega_principal.h"
 
 namespace fs = std::filesystem;
 
@@ -52,28 +52,6 @@ bool instalado(const std::string& programa) {
         inicio = fim + 1;
     }
     return false;
-}
-
-pid_t iniciar(const std::vector<std::string>& argumentos) {
-    const pid_t filho = fork();
-    if (filho == 0) {
-        // The desktop's programs talk only through the display; their chatter is not the test's.
-        freopen("/dev/null", "w", stdout);
-        freopen("/dev/null", "w", stderr);
-        std::vector<char*> argv;
-        for (const std::string& a : argumentos) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    return filho;
-}
-
-void encerrar(pid_t& processo) {
-    if (processo <= 0) return;
-    kill(processo, SIGTERM);
-    waitpid(processo, nullptr, 0);
-    processo = 0;
 }
 
 // WCAG's relative luminance and contrast ratio.
@@ -144,9 +122,10 @@ struct Tela {
         if (!instalado("Xvfb") || Casa::caminho.empty()) return false;
         int tubo[2];
         if (pipe(tubo) != 0) return false;
-        xvfb = iniciar({"Xvfb", "-displayfd", std::to_string(tubo[1]), "-screen", "0",
-                        std::to_string(1024 * AEROLUME_ESCALA) + "x" + std::to_string(600 * AEROLUME_ESCALA) + "x24",
-                        "-nolisten", "tcp"});
+        xvfb = teste_ui::iniciarProcesso(
+            {"Xvfb", "-displayfd", std::to_string(tubo[1]), "-screen", "0",
+             std::to_string(1024 * AEROLUME_ESCALA) + "x" + std::to_string(600 * AEROLUME_ESCALA) + "x24", "-nolisten",
+             "tcp"});
         close(tubo[1]);
         char numero[32] = {};
         const ssize_t lidos = read(tubo[0], numero, sizeof numero - 1);
@@ -171,7 +150,7 @@ struct Tela {
         // The application lets go of the display before the display goes away.
         delete aplicativo;
         aplicativo = nullptr;
-        encerrar(xvfb);
+        teste_ui::encerrarProcesso(xvfb);
     }
 
     pid_t xvfb = 0;
@@ -196,12 +175,13 @@ protected:
             faltando = "Xvfb";
             return;
         }
-        for (const auto& programa : programas) processos.push_back(iniciar(programa));
+        for (const auto& programa : programas) processos.push_back(teste_ui::iniciarProcesso(programa));
         pronto = teste_ui::esperarAte([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000);
     }
 
     static void descer() {
-        for (auto processo = processos.rbegin(); processo != processos.rend(); ++processo) encerrar(*processo);
+        for (auto processo = processos.rbegin(); processo != processos.rend(); ++processo)
+            teste_ui::encerrarProcesso(*processo);
         processos.clear();
         tela.descer();
     }
@@ -362,7 +342,8 @@ TEST_F(Openbox, MarcasDosBotoesSaemComOPonteiro) {
     const QWidget* botoes = app->janela()->findChild<QWidget*>("botoesDaJanela");
     // The pointer over the close button draws the cross in its centre.
     QCursor::setPos(botoes->mapToGlobal(QPoint(14, botoes->height() / 2)));
-    EXPECT_TRUE(teste_ui::esperarAte([&] { return !vermelho(centroDoFechar()); }, 3000)) << std::hex << centroDoFechar();
+    EXPECT_TRUE(teste_ui::esperarAte([&] { return !vermelho(centroDoFechar()); }, 3000))
+        << std::hex << centroDoFechar();
     // Closed under the pointer, reopened with the pointer elsewhere: no cross.
     app->janela()->close();
     ASSERT_TRUE(teste_ui::esperarAte([&] { return !app->janela()->isVisible(); }, 3000));
@@ -387,9 +368,8 @@ TEST_F(Tint2Claro, ItemLegivelNoPainelClaroDoTint2) { conferirItemLegivel(); }
 class TrayerEscuro : public Painel {
 protected:
     static void SetUpTestSuite() {
-        subir({{"trayer", "--height", "24", "--edge", "top", "--align", "right",
-                "--widthtype", "request", "--SetDockType", "true", "--transparent", "true", "--alpha", "0", "--tint",
-                "0x202020"}});
+        subir({{"trayer", "--height", "24", "--edge", "top", "--align", "right", "--widthtype", "request",
+                "--SetDockType", "true", "--transparent", "true", "--alpha", "0", "--tint", "0x202020"}});
     }
     static void TearDownTestSuite() { descer(); }
 };
