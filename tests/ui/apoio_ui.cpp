@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -74,6 +75,19 @@ TesteUi::TesteUi() {
 TesteUi::~TesteUi() {
     Fan::fila().sincrono([] {});
     QCoreApplication::processEvents();
+}
+
+bool instalado(const std::string& programa) {
+    const char* caminho = std::getenv("PATH");
+    const std::string pastas = caminho ? caminho : "/usr/bin:/bin";
+    for (size_t inicio = 0; inicio <= pastas.size();) {
+        const size_t fim = pastas.find(':', inicio);
+        const std::string pasta = pastas.substr(inicio, fim == std::string::npos ? std::string::npos : fim - inicio);
+        if (!pasta.empty() && access((pasta + "/" + programa).c_str(), X_OK) == 0) return true;
+        if (fim == std::string::npos) break;
+        inicio = fim + 1;
+    }
+    return false;
 }
 
 pid_t iniciarProcesso(const std::vector<std::string>& argumentos) {

@@ -32,6 +32,8 @@ void sistemaComoVeio();
 // installed service's texts, shown. Every reading finds fan 0 at 2,150 of 6,000 RPM at 50 °C.
 std::unique_ptr<App> janelaAberta();
 
+// Whether `programa` is on the PATH: tests of real desktops skip without it.
+bool instalado(const std::string& programa);
 // A program of the desktop a test runs against (a virtual display, a window manager, a tray or
 // a panel), its output silenced: they talk to the test only through the display.
 pid_t iniciarProcesso(const std::vector<std::string>& argumentos);

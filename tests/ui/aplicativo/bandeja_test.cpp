@@ -24,20 +24,6 @@
 
 namespace {
 
-bool instalado(const std::string& programa) {
-    const char* caminho = std::getenv("PATH");
-    std::string pastas = caminho ? caminho : "/usr/bin:/bin";
-    size_t inicio = 0;
-    while (inicio <= pastas.size()) {
-        const size_t fim = pastas.find(':', inicio);
-        const std::string pasta = pastas.substr(inicio, fim == std::string::npos ? std::string::npos : fim - inicio);
-        if (!pasta.empty() && access((pasta + "/" + programa).c_str(), X_OK) == 0) return true;
-        if (fim == std::string::npos) break;
-        inicio = fim + 1;
-    }
-    return false;
-}
-
 std::string saidaDe(const std::string& comando) {
     std::string saida;
     if (FILE* tubo = popen(comando.c_str(), "r")) {
@@ -90,7 +76,7 @@ struct Tinta {
 class BandejaReal : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!instalado("Xvfb") || !instalado("trayer") || !instalado("xwininfo")) return;
+        if (!teste_ui::instalado("Xvfb") || !teste_ui::instalado("trayer") || !teste_ui::instalado("xwininfo")) return;
         int tubo[2];
         if (pipe(tubo) != 0) return;
         // Xvfb picks a free display number itself and writes it to the descriptor.

@@ -41,19 +41,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool instalado(const std::string& programa) {
-    const char* caminho = std::getenv("PATH");
-    std::string pastas = caminho ? caminho : "/usr/bin:/bin";
-    for (size_t inicio = 0; inicio <= pastas.size();) {
-        const size_t fim = pastas.find(':', inicio);
-        const std::string pasta = pastas.substr(inicio, fim == std::string::npos ? std::string::npos : fim - inicio);
-        if (!pasta.empty() && access((pasta + "/" + programa).c_str(), X_OK) == 0) return true;
-        if (fim == std::string::npos) break;
-        inicio = fim + 1;
-    }
-    return false;
-}
-
 // WCAG's relative luminance and contrast ratio.
 double luminancia(QRgb cor) {
     const auto canal = [](int c) {
@@ -119,7 +106,7 @@ public:
 // tray for the life of its connection, so each panel gets a display of its own.
 struct Tela {
     bool subir() {
-        if (!instalado("Xvfb") || Casa::caminho.empty()) return false;
+        if (!teste_ui::instalado("Xvfb") || Casa::caminho.empty()) return false;
         int tubo[2];
         if (pipe(tubo) != 0) return false;
         xvfb = teste_ui::iniciarProcesso(
@@ -166,7 +153,7 @@ protected:
         pronto = false;
         faltando.clear();
         for (const auto& programa : programas) {
-            if (!instalado(programa[0])) {
+            if (!teste_ui::instalado(programa[0])) {
                 faltando = programa[0];
                 return;
             }
