@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -102,6 +103,22 @@ pid_t iniciarProcesso(const std::vector<std::string>& argumentos) {
         _exit(127);
     }
     return filho;
+}
+
+std::string iniciarTelaVirtual(pid_t& xvfb, int largura, int altura) {
+    int tubo[2];
+    if (pipe(tubo) != 0) return {};
+    // Xvfb writes the display number it took to the descriptor.
+    xvfb = iniciarProcesso({"Xvfb", "-displayfd", std::to_string(tubo[1]), "-screen", "0",
+                            std::to_string(largura) + "x" + std::to_string(altura) + "x24", "-nolisten", "tcp"});
+    close(tubo[1]);
+    char numero[32] = {};
+    const ssize_t lidos = read(tubo[0], numero, sizeof numero - 1);
+    close(tubo[0]);
+    if (lidos <= 0) return {};
+    const std::string tela = ":" + std::string(numero, std::strcspn(numero, "\n"));
+    setenv("DISPLAY", tela.c_str(), 1);
+    return tela;
 }
 
 void encerrarProcesso(pid_t& processo) {

@@ -37,6 +37,9 @@ bool instalado(const std::string& programa);
 // A program of the desktop a test runs against (a virtual display, a window manager, a tray or
 // a panel), its output silenced: they talk to the test only through the display.
 pid_t iniciarProcesso(const std::vector<std::string>& argumentos);
+// A virtual display of that size (Xvfb, which picks a free display number itself), made the
+// process's DISPLAY; its name (":N"), or empty when it could not be started.
+std::string iniciarTelaVirtual(pid_t& xvfb, int largura, int altura);
 // Ends it and waits for it; nothing when it was never started.
 void encerrarProcesso(pid_t& processo);
 

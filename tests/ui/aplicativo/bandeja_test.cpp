@@ -77,19 +77,8 @@ class BandejaReal : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (!teste_ui::instalado("Xvfb") || !teste_ui::instalado("trayer") || !teste_ui::instalado("xwininfo")) return;
-        int tubo[2];
-        if (pipe(tubo) != 0) return;
-        // Xvfb picks a free display number itself and writes it to the descriptor.
-        xvfb = teste_ui::iniciarProcesso(
-            {"Xvfb", "-displayfd", std::to_string(tubo[1]), "-screen", "0", "800x600x24", "-nolisten", "tcp"});
-        close(tubo[1]);
-        char numero[32] = {};
-        const ssize_t lidos = read(tubo[0], numero, sizeof numero - 1);
-        close(tubo[0]);
-        if (lidos <= 0) return;
-        tela = ":";
-        tela.append(numero, std::strcspn(numero, "\n"));
-        setenv("DISPLAY", tela.c_str(), 1);
+        tela = teste_ui::iniciarTelaVirtual(xvfb, 800, 600);
+        if (tela.empty()) return;
         // A 24-pixel panel gives every item a 22-pixel slot.
         bandeja = teste_ui::iniciarProcesso({"trayer", "--height", "24", "--edge", "top", "--align", "right",
                                              "--widthtype", "request", "--SetDockType", "true", "--transparent",

@@ -107,19 +107,7 @@ public:
 struct Tela {
     bool subir() {
         if (!teste_ui::instalado("Xvfb") || Casa::caminho.empty()) return false;
-        int tubo[2];
-        if (pipe(tubo) != 0) return false;
-        xvfb = teste_ui::iniciarProcesso(
-            {"Xvfb", "-displayfd", std::to_string(tubo[1]), "-screen", "0",
-             std::to_string(1024 * AEROLUME_ESCALA) + "x" + std::to_string(600 * AEROLUME_ESCALA) + "x24", "-nolisten",
-             "tcp"});
-        close(tubo[1]);
-        char numero[32] = {};
-        const ssize_t lidos = read(tubo[0], numero, sizeof numero - 1);
-        close(tubo[0]);
-        if (lidos <= 0) return false;
-        const std::string tela = ":" + std::string(numero, std::strcspn(numero, "\n"));
-        setenv("DISPLAY", tela.c_str(), 1);
+        if (teste_ui::iniciarTelaVirtual(xvfb, 1024 * AEROLUME_ESCALA, 600 * AEROLUME_ESCALA).empty()) return false;
         qputenv("QT_QPA_PLATFORM", "xcb");
         qputenv("QT_SCALE_FACTOR", QByteArray::number(AEROLUME_ESCALA));
         static int argc = 1;
