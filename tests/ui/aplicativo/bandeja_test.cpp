@@ -1,14 +1,12 @@
 // The status item in a real XEmbed tray: a virtual display and Debian's trayer, started
 // and stopped here, with the application on Qt's xcb platform.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <map>

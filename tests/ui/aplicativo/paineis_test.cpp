@@ -4,9 +4,7 @@
 // symbol and the digits) and the window's buttons must follow the window manager's
 // activation. Built twice: at Qt's scale 1 and, as teste_ui_paineis_2x, at scale 2.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <QApplication>
 #include <QCursor>
@@ -17,7 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
