@@ -16,6 +16,9 @@ pacotes=(
   libxcb1-dev                             # reading the tray's published colours through Qt's X connection
   fonts-inter fonts-urw-base35            # the interface font, and one whose digits are all equally wide
   time procps python3                     # resource figures and the table of the benchmark scripts
+  dpkg-dev file                           # the Debian package: dpkg-shlibdeps finds its library dependencies
+  lintian desktop-file-utils shellcheck   # checking the package, its desktop entry and its scripts
+  qt6-qpa-plugins pkexec systemd          # what the package depends on beyond libraries, for its installation test
 )
 if [ "${1:-}" = "--fuzz" ]; then
   pacotes+=(clang libclang-rt-14-dev)

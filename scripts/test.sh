@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds Aerolume and its tests with AddressSanitizer and UndefinedBehaviorSanitizer and
 # warnings as errors, runs each test executable whole, its cases in an order shuffled afresh;
-# then builds what ships (the application, the service program, aerolume-sim and the
-# simulated Mac's tools) in Release, also with warnings as errors.
+# then builds what ships in Release, also with warnings as errors: for the simulated Mac (the
+# application, the service program, aerolume-sim and the simulated Mac's tools), and for real
+# Macs under Linux, as the Debian package, which it then checks, installs and removes in a
+# throw-away root (tests/pacote).
 # Each test case runs on a simulated Mac of its own, headless (Qt's offscreen platform).
 # The benchmarks are built by the scripts that run them (scripts/bench.sh).
 set -euo pipefail
@@ -32,3 +34,6 @@ echo "== release build of what ships =="
 cmake -S . -B build-test-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DAEROLUME_WERROR=ON \
   -DAEROLUME_TESTS=OFF -DAEROLUME_BENCH=OFF >/dev/null
 cmake --build build-test-release -j "$nucleos"
+# The same for real Macs under Linux, made into the Debian package and checked.
+bash scripts/pacote.sh build-test-pacote -DAEROLUME_WERROR=ON
+bash tests/pacote/testar_pacote.sh build-test-pacote
