@@ -19,7 +19,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 
 # Libraries come from dpkg-shlibdeps; what the programs load or run comes by name: Qt's
 # platform plugins (only recommended by Qt's own package, and the window needs one), pkexec,
-# which asks for the password (its own package since polkit 122, inside policykit-1 before),
+# which asks for the password (its own package since polkit 122, in policykit-1 before),
 # and systemd, which runs the service.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, pkexec | policykit-1, systemd")

@@ -124,7 +124,10 @@ grep -q '^E:' "$trabalho/lintian" && falha "lintian reports errors"
 
 echo "-- installed, upgraded, removed and purged in a throw-away root"
 # What the machine's own dpkg knows and holds must be the same afterwards.
-maquina() { md5sum /var/lib/dpkg/status; ls -d /var/lib/aerolume /usr/libexec/aerolume /usr/bin/aerolume 2>&1; }
+maquina() {
+  md5sum /var/lib/dpkg/status
+  ls -d /var/lib/aerolume /usr/libexec/aerolume /usr/bin/aerolume 2>&1 || true
+}
 antes=$(maquina)
 bash "$aqui/raiz_descartavel.sh" "$deb" "$aqui/na_raiz_descartavel.sh" || falha "in the throw-away root"
 [ "$(maquina)" = "$antes" ] || falha "the machine changed: $(maquina)"

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 #include "descritores/descritores_padrao.h"
 #include "ui/componentes/icone.h"
@@ -24,24 +25,30 @@ bool ladoValido(std::string_view texto, int& lado) {
 int main(int argc, char* argv[]) {
     if (!descritores::garantirPadrao()) return 1;
     if (argc < 4) {
-        std::fputs("usage: aerolume-gerar-icones <folder> <name> <side>...\n", stderr);
+        std::fputs("usage: aerolume_gerar_icones <folder> <name> <side>...\n", stderr);
         return 2;
     }
-    QGuiApplication aplicativo(argc, argv);
-    const QString pasta = QString::fromLocal8Bit(argv[1]);
-    const QString nome = QString::fromLocal8Bit(argv[2]);
+    std::vector<int> lados;
     for (int i = 3; i < argc; ++i) {
         int lado = 0;
         if (!ladoValido(argv[i], lado)) {
-            std::fprintf(stderr, "aerolume-gerar-icones: not an even side from 16 to 512: %s\n", argv[i]);
+            std::fprintf(stderr, "aerolume_gerar_icones: not an even side from 16 to 512: %s\n", argv[i]);
             return 2;
         }
+        lados.push_back(lado);
+    }
+    // Drawn with no display, wherever the build runs.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication aplicativo(argc, argv);
+    const QString pasta = QString::fromLocal8Bit(argv[1]);
+    const QString nome = QString::fromLocal8Bit(argv[2]);
+    for (const int lado : lados) {
         const QString apps = QStringLiteral("%1/%2x%2/apps").arg(pasta).arg(lado);
         const QString arquivo = QStringLiteral("%1/%2.png").arg(apps, nome);
         // The drawing's own density is 2: half the side gives an image of exactly lado pixels.
         const QImage icone = iconeDoAplicativo(lado / 2);
         if (icone.width() != lado || icone.height() != lado || !QDir().mkpath(apps) || !icone.save(arquivo, "PNG")) {
-            std::fprintf(stderr, "aerolume-gerar-icones: could not write %s\n", qPrintable(arquivo));
+            std::fprintf(stderr, "aerolume_gerar_icones: could not write %s\n", qPrintable(arquivo));
             return 1;
         }
     }
