@@ -114,7 +114,7 @@ FIM
   falha "the changelog's newest entry is not $versao"
 scripts=("$trabalho/scripts/prerm" "$trabalho/scripts/postrm")
 for script in "$arvore"/usr/libexec/aerolume/{ativar,desativar}; do
-  head -c 64 "$script" | grep -q '^#!/bin/\(ba\)\?sh' && scripts+=("$script")
+  [ -f "$script" ] && head -c 64 "$script" | grep -q '^#!/bin/\(ba\)\?sh' && scripts+=("$script")
 done
 shellcheck "${scripts[@]}" || falha "shellcheck"
 
