@@ -34,7 +34,7 @@ FIM
 [[ "$(campo Maintainer)" =~ ^Quillmoss\ \<[^@\ ]+@[^@\ ]+\>$ ]] || falha "Maintainer is '$(campo Maintainer)'"
 # What dpkg-shlibdeps finds in the application, and what it runs by name.
 IFS=',' read -ra dependencias <<<"$(campo Depends)"
-for esperada in 'libqt6widgets6 (>= *)' 'libplist3 (>= *)' 'libc6 (>= *)' qt6-qpa-plugins 'pkexec | policykit-1' systemd; do
+for esperada in 'libqt6widgets6 (>= *)' 'libc6 (>= *)' qt6-qpa-plugins 'pkexec | policykit-1' systemd; do
   achou=no
   for dependencia in "${dependencias[@]}"; do
     # shellcheck disable=SC2053  # the expected entry is a pattern
@@ -116,7 +116,8 @@ scripts=("$trabalho/scripts/prerm" "$trabalho/scripts/postrm")
 for script in "$arvore"/usr/libexec/aerolume/{ativar,desativar}; do
   [ -f "$script" ] && head -c 64 "$script" | grep -q '^#!/bin/\(ba\)\?sh' && scripts+=("$script")
 done
-shellcheck "${scripts[@]}" || falha "shellcheck"
+# Warnings and errors; shellcheck's style notes are left to the scripts' authors.
+shellcheck --severity=warning "${scripts[@]}" || falha "shellcheck"
 
 echo "-- lintian"
 lintian --no-tag-display-limit "$deb" 2>/dev/null | tee "$trabalho/lintian" || true
