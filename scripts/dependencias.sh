@@ -16,6 +16,7 @@ pacotes=(
   libxcb1-dev                             # reading the tray's published colours through Qt's X connection
   fonts-inter fonts-urw-base35            # the interface font, and one whose digits are all equally wide
   time procps python3                     # resource figures and the table of the benchmark scripts
+  umockdev                                # described Macs at the real /sys paths for the Linux backend's tests
 )
 if [ "${1:-}" = "--fuzz" ]; then
   pacotes+=(clang libclang-rt-14-dev)

@@ -65,7 +65,8 @@ bool mostrarFans(const linux_smc::Driver& driver) {
         const auto atual = lerChave(chave_do_fan(fan, fan_atual).nome);
         const auto minimo = lerChave(chave_do_fan(fan, fan_minimo).nome);
         const auto maximo = lerChave(chave_do_fan(fan, fan_maximo).nome);
-        const std::string rotulo = textoDoAtributo(driver.atributo("fan" + std::to_string(fan + 1) + "_label"));
+        std::string rotulo = textoDoAtributo(driver.atributo("fan" + std::to_string(fan + 1) + "_label"));
+        if (rotulo.empty()) rotulo = "no label";
         std::printf("fan %u (%s): current %s, minimum %s, maximum %s\n", fan, rotulo.c_str(), rpm(atual).c_str(),
                     rpm(minimo).c_str(), rpm(maximo).c_str());
         if (fan == 0) fan0 = atual && minimo && maximo;
