@@ -2,13 +2,15 @@
 // under umockdev-run against a described device: `ler N` makes N readings as the application
 // does and tells what each cost in attribute reads; `gravar CHAVE TAMANHO BYTES...` and
 // `posicao I` send one raw record and tell the kernel's return and the SMC's result; `contar`
-// enumerates through the SMC library; `sistema` tells the display and the capacities.
+// enumerates through the SMC library; `sistema` tells the display and the capacities;
+// `recurso NOME` where the installation's resource of that name is.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "platform/bundle.h"
 #include "platform/capacidades.h"
 #include "platform/iokit.h"
 #include "platform/linux/sysfs/atributos.h"
@@ -93,6 +95,11 @@ int main(int argc, char** argv) {
                     sistema::toleranciaDoMinimo());
         return 0;
     }
-    std::fprintf(stderr, "uso: leitor ler N | gravar CHAVE TAMANHO BYTES... | posicao I | contar | sistema\n");
+    if (comando == "recurso" && argc == 3) {
+        const auto recurso = bundle::recurso(argv[2]);
+        std::printf("%s\n", recurso ? recurso->c_str() : "nenhum");
+        return 0;
+    }
+    std::fprintf(stderr, "uso: leitor ler N | gravar CHAVE TAMANHO BYTES... | posicao I | contar | sistema | recurso NOME\n");
     return 2;
 }
