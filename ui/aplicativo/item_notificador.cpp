@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <unistd.h>
 
 #include "ui/aplicativo/menu_exportado.h"
 
@@ -39,10 +40,15 @@ bool ItemNotificador::haObservador() {
 
 // The adaptor belongs to this object, which the bus calls through; the menu is exported
 // from an object of its own at the path the item names.
+// The item holds a bus name of its own, as the protocol asks: when the item goes, the name
+// goes with it and the watcher drops the item, even while the process stays.
 ItemNotificador::ItemNotificador() : adaptador_(new AdaptadorDoItemNotificador(this)) {
+    static int itens = 0;
+    servico_ = QStringLiteral("org.kde.StatusNotifierItem-%1-%2").arg(getpid()).arg(++itens);
     registrarTiposDoNotificador();
     menu_ = new MenuExportado(&objetoDoMenu_);
     QDBusConnection sessao = QDBusConnection::sessionBus();
+    sessao.registerService(servico_);
     sessao.registerObject(caminhoDoItem, this, QDBusConnection::ExportAdaptors);
     sessao.registerObject(caminhoDoMenu, &objetoDoMenu_, QDBusConnection::ExportAdaptors);
     observador_ = std::make_unique<QDBusServiceWatcher>(servicoDoObservador, sessao,
@@ -55,18 +61,17 @@ ItemNotificador::~ItemNotificador() {
     QDBusConnection sessao = QDBusConnection::sessionBus();
     sessao.unregisterObject(caminhoDoMenu);
     sessao.unregisterObject(caminhoDoItem);
+    sessao.unregisterService(servico_);
 }
 
 void ItemNotificador::definirMenu(QMenu* menu) { menu_->definirMenu(menu); }
 
-QString ItemNotificador::servico() const { return QDBusConnection::sessionBus().baseService(); }
-
-// The watcher learns the item's path from the unique name alone: /StatusNotifierItem.
+// The watcher learns the item's path from the name alone: /StatusNotifierItem.
 void ItemNotificador::registrar() {
     QDBusMessage pedido = QDBusMessage::createMethodCall(servicoDoObservador, QStringLiteral("/StatusNotifierWatcher"),
                                                          servicoDoObservador,
                                                          QStringLiteral("RegisterStatusNotifierItem"));
-    pedido << servico();
+    pedido << servico_;
     QDBusConnection::sessionBus().asyncCall(pedido);
 }
 

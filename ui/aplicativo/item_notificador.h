@@ -101,7 +101,7 @@ public:
     const QString& dica() const { return dica_; }
 
     // The bus name the item is registered under.
-    QString servico() const;
+    const QString& servico() const { return servico_; }
 
 signals:
     // A host asked for the menu at the pointer.
@@ -114,6 +114,7 @@ private:
     MenuExportado* menu_;
     AdaptadorDoItemNotificador* adaptador_;
     std::unique_ptr<QDBusServiceWatcher> observador_;
+    QString servico_;
     PixmapsDoNotificador icone_;
     QString rotulo_;
     QString guia_;
