@@ -29,7 +29,7 @@ class AdaptadorDoItemNotificador : public QDBusAbstractAdaptor {
     Q_PROPERTY(QString Id READ identificador)
     Q_PROPERTY(QString Title READ titulo)
     Q_PROPERTY(QString Status READ situacao)
-    Q_PROPERTY(uint WindowId READ janela)
+    Q_PROPERTY(int WindowId READ janela)
     Q_PROPERTY(QString IconThemePath READ vazio)
     Q_PROPERTY(QString IconName READ vazio)
     Q_PROPERTY(PixmapsDoNotificador IconPixmap READ icone)
@@ -51,7 +51,7 @@ public:
     QString identificador() const { return QStringLiteral("aerolume"); }
     QString titulo() const { return QStringLiteral("Aerolume"); }
     QString situacao() const { return QStringLiteral("Active"); }
-    uint janela() const { return 0; }
+    int janela() const { return 0; }
     QString vazio() const { return {}; }
     PixmapsDoNotificador icone() const;
     PixmapsDoNotificador nenhumIcone() const { return {}; }
