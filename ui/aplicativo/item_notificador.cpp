@@ -39,9 +39,9 @@ bool ItemNotificador::haObservador() {
 }
 
 // The adaptor belongs to this object, which the bus calls through; the menu is exported
-// from an object of its own at the path the item names.
-// The item holds a bus name of its own, as the protocol asks: when the item goes, the name
-// goes with it and the watcher drops the item, even while the process stays.
+// from an object of its own at the path the item names. The item holds a bus name of its
+// own, as the protocol asks: when the item goes, the name goes with it and the watcher
+// drops the item, even while the process stays.
 ItemNotificador::ItemNotificador() : adaptador_(new AdaptadorDoItemNotificador(this)) {
     static int itens = 0;
     servico_ = QStringLiteral("org.kde.StatusNotifierItem-%1-%2").arg(getpid()).arg(++itens);
