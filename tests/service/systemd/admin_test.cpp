@@ -58,6 +58,33 @@ TEST(AdminSystemd, DispensadoDaTextoVazioERecusadoDaAMensagem) {
     EXPECT_FALSE(teste::existe(servico()));
 }
 
+// The real polkitd reads the installed policy: both actions, each naming its script, asking
+// an administrator every time; and it lets root run the script through pkexec.
+TEST(AdminSystemd, OPolkitdDeVerdadeLeAPoliticaInstalada) {
+    auto execucao = noSistema({"/usr/bin/pkaction", "--verbose"}, Polkit::polkitd);
+    ASSERT_EQ(execucao.status, 0) << execucao.erro;
+    for (const char* nome : {"ativar", "desativar"}) {
+        const std::string acaoId = std::string("com.quillmoss.aerolume.") + nome + ":\n";
+        const std::size_t inicio = execucao.saida.find(acaoId);
+        ASSERT_NE(inicio, std::string::npos) << execucao.saida;
+        const std::string descricao =
+            execucao.saida.substr(inicio, execucao.saida.find("\n\n", inicio) + 1 - inicio);
+        EXPECT_NE(descricao.find(std::string("org.freedesktop.policykit.exec.path -> /usr/libexec/aerolume/") + nome +
+                                 "\n"),
+                  std::string::npos)
+            << descricao;
+        // Any, inactive and active sessions alike.
+        std::size_t vezes = 0;
+        for (std::size_t i = 0; (i = descricao.find(" auth_admin\n", i)) != std::string::npos; ++i) ++vezes;
+        EXPECT_EQ(vezes, 3u) << descricao;
+    }
+    EXPECT_NE(execucao.saida.find("at the end of: $(command_line)"), std::string::npos);
+
+    teste::escrever(servico(), sd::textoServico(2500));
+    EXPECT_EQ(acao(Polkit::polkitd, {"desativar"}), "sucesso\n");
+    EXPECT_FALSE(teste::existe(servico()));
+}
+
 TEST(AdminSystemd, SemPkexecOuSemOScriptDizOQueFalta) {
     EXPECT_EQ(acao(Polkit::semPkexec, {"ativar", "2500"}),
               "mensagem:" +

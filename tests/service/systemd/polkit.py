@@ -1,5 +1,7 @@
-"""Sets up python3-dbusmock's polkitd template on the view's system bus for one answer.
+"""Waits for polkit on the view's system bus and, when it is python3-dbusmock's polkitd
+template, sets it up for one answer.
 
+  polkit.py polkitd    the real polkitd, which authorises root for every action
   polkit.py permitir   pkexec finds the action by the policy's exec.path annotation, and
                        only Aerolume's two actions are authorised
   polkit.py dispensar  the user dismisses the authentication dialog
@@ -38,7 +40,9 @@ def main():
             break
         time.sleep(0.05)
     else:
-        sys.exit('the polkitd mock did not come up')
+        sys.exit('polkit did not come up')
+    if modo == 'polkitd':
+        return
     mock = dbus.Interface(barramento.get_object(NOME, OBJETO), MOCK)
     mock.AddMethod(INTERFACE, 'EnumerateActions', 's', 'a(ssssssuuua{ss})', ENUMERAR)
     if modo == 'permitir':

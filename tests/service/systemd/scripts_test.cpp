@@ -98,7 +98,7 @@ TEST_F(Scripts, AtivarRecusaUmMinimoQueNaoEUmNumeroSimples) {
     for (const auto& comando : recusados) {
         SCOPED_TRACE(comando.size() > 1 ? "[" + comando[1] + "]" : "no argument");
         auto execucao = rodar(comando);
-        EXPECT_EQ(execucao.status, 1);
+        EXPECT_EQ(execucao.status, 1) << execucao.erro;
         EXPECT_NE(execucao.erro, "");
         EXPECT_FALSE(teste::existe(servico()));
         EXPECT_FALSE(teste::existe(guardado()));

@@ -29,6 +29,7 @@ const char* nomeDoModo(Polkit polkit) {
         case Polkit::recusar: return "recusar";
         case Polkit::semPkexec: return "sem-pkexec";
         case Polkit::semScripts: return "sem-scripts";
+        case Polkit::polkitd: return "polkitd";
         case Polkit::nenhum: break;
     }
     return "nenhum";

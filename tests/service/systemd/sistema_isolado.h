@@ -15,9 +15,10 @@ struct Execucao {
     std::string erro;
 };
 
-// How the view's system bus answers pkexec: no bus at all, authorised, dismissed, refused;
-// or refused with pkexec or the package's scripts missing.
-enum class Polkit { nenhum, permitir, dispensar, recusar, semPkexec, semScripts };
+// How the view's system bus answers pkexec: no bus at all; python3-dbusmock's polkitd
+// authorising, dismissed, refusing, or refusing with pkexec or the package's scripts
+// missing; or the real polkitd, which authorises root.
+enum class Polkit { nenhum, permitir, dispensar, recusar, semPkexec, semScripts, polkitd };
 
 // The view's /etc/systemd/system and /var/lib/aerolume are these folders of the case's
 // simulated system root, where the service's inspection reads them.

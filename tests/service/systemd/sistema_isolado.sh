@@ -10,7 +10,8 @@
 # simulated Mac and temporary folder); /sys is empty. /usr/libexec/aerolume holds PROGRAM,
 # ATIVAR and DESATIVAR, and POLICY is installed among polkit's actions. MODE is "nenhum" (no system
 # bus), a mode of polkit.py (a private system bus at /run/dbus/system_bus_socket answered by
-# python3-dbusmock's polkitd template), or that bus with "sem-pkexec" (no pkexec) or
+# python3-dbusmock's polkitd template), "polkitd" (the same bus with the real polkitd, which
+# reads the installed policy), or the mock's bus with "sem-pkexec" (no pkexec) or
 # "sem-scripts" (the package's scripts missing). Exits with COMMAND's status, or 125 with
 # the reason when the view cannot be made.
 set -u
@@ -80,7 +81,11 @@ cd "$r" && pivot_root . . && umount -l . && cd / || falhar "cannot enter the vie
 if [ "$modo" != nenhum ]; then
     mkdir /run/dbus || falhar "cannot make /run/dbus"
     dbus-daemon --config-file="$aqui/barramento.conf" --fork || falhar "cannot start the system bus"
-    /usr/bin/python3 -m dbusmock --system --template polkitd -l "$caso/polkit.log" >/dev/null 2>&1 &
+    if [ "$modo" = polkitd ]; then
+        /usr/lib/polkit-1/polkitd --no-debug >/dev/null 2>&1 &
+    else
+        /usr/bin/python3 -m dbusmock --system --template polkitd -l "$caso/polkit.log" >/dev/null 2>&1 &
+    fi
     case $modo in sem-*) polkit=recusar ;; *) polkit=$modo ;; esac
     /usr/bin/python3 "$aqui/polkit.py" "$polkit" || falhar "cannot set up the polkit mock"
 fi
