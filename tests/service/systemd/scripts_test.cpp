@@ -139,6 +139,13 @@ TEST_F(Scripts, DesativarSemNadaInstaladoOuComUmGuardadoEstragadoTerminaBem) {
     auto execucao = rodar({desativar});
     EXPECT_EQ(execucao.status, 0) << execucao.erro;
 
+    // Without its line feed the kept value still counts.
+    teste::escrever(guardado(), "1400");
+    ASSERT_TRUE(smc::definirValor("F0Mn", 2500));
+    execucao = rodar({desativar});
+    EXPECT_EQ(execucao.status, 0) << execucao.erro;
+    EXPECT_EQ(smc::valor("F0Mn"), 1400);
+
     // A kept value that is no number is not passed to the program, and still goes.
     teste::escrever(servico(), sd::textoServico(2500));
     teste::escrever(guardado(), "12oo\n");
