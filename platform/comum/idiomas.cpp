@@ -1,5 +1,6 @@
-// The simulated Mac's user prefers the languages of the host's locale; its dialogs and
-// messages follow the language the application chose, kept here for the process.
+// The user prefers the languages of the host's locale, on Linux as on the simulated Mac that
+// runs on it; the system's dialogs and messages follow the language the application chose,
+// kept here for the process.
 #include <cstdlib>
 #include <mutex>
 #include <string_view>

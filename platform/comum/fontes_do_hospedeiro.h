@@ -1,7 +1,8 @@
-// The host's fonts stand in for the Mac's, and Qt finds them through fontconfig. Its first
-// use reads every configuration file and font cache of the host (6–9 ms here), and the
-// window's first text would wait for it; loaded on a thread of its own while the interface
-// connects to the display, it is ready by then.
+// The host's fonts, which Qt finds through fontconfig: the Linux machine's own, and on the
+// simulated Mac those standing in for the Mac's. Their first use reads every configuration
+// file and font cache of the host (6–9 ms here), and the window's first text would wait for
+// it; loaded on a thread of its own while the interface connects to the display, it is ready
+// by then.
 //
 // The process sees only the families the interface draws in, from their OpenType and
 // TrueType files: Qt's font database and its match for every font engine scan the whole
@@ -15,7 +16,7 @@
 #include <span>
 #include <string_view>
 
-namespace mac_simulado::interface {
+namespace hospedeiro {
 
 struct DestruirConfiguracao {
     void operator()(FcConfig* configuracao) const { FcConfigDestroy(configuracao); }
@@ -39,4 +40,4 @@ bool podeCarregarNumaLinha();
 // Returns once that loading is over, or at once when no thread took it.
 void esperarFontes();
 
-}  // namespace mac_simulado::interface
+}  // namespace hospedeiro

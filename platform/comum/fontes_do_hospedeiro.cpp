@@ -1,4 +1,4 @@
-#include "platform/sim/interface/fontes_do_hospedeiro.h"
+#include "platform/comum/fontes_do_hospedeiro.h"
 
 #include <locale.h>
 
@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace mac_simulado::interface {
+namespace hospedeiro {
 
 namespace {
 
@@ -131,4 +131,4 @@ bool comecarACarregarFontes(std::span<const std::string_view> familias) {
 
 void esperarFontes() { carregamento().esperar(); }
 
-}  // namespace mac_simulado::interface
+}  // namespace hospedeiro

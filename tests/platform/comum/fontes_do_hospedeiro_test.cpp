@@ -1,6 +1,6 @@
 // The host's font configuration, cut to the interface's families, loading on a thread of its
 // own while the application starts.
-#include "platform/sim/interface/fontes_do_hospedeiro.h"
+#include "platform/comum/fontes_do_hospedeiro.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +17,11 @@
 
 namespace {
 
-using mac_simulado::interface::comecarACarregarFontes;
-using mac_simulado::interface::configuracaoDasFamilias;
-using mac_simulado::interface::ConfiguracaoDeFontes;
-using mac_simulado::interface::esperarFontes;
-using mac_simulado::interface::podeCarregarNumaLinha;
+using hospedeiro::comecarACarregarFontes;
+using hospedeiro::configuracaoDasFamilias;
+using hospedeiro::ConfiguracaoDeFontes;
+using hospedeiro::esperarFontes;
+using hospedeiro::podeCarregarNumaLinha;
 
 struct Fonte {
     std::string familia;
