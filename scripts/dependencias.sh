@@ -18,6 +18,8 @@ pacotes=(
   fonts-inter fonts-urw-base35            # the interface font, and one whose digits are all equally wide
   time procps python3                     # resource figures and the table of the benchmark scripts
   umockdev                                # described Macs at the real /sys paths for the Linux backend's tests
+  systemd pkexec dbus                     # the Linux service: systemd-analyze and systemctl offline, pkexec, a system bus
+  python3-dbusmock                        # polkitd on a private bus, for the service's tests
 )
 if [ "${1:-}" = "--fuzz" ]; then
   pacotes+=(clang libclang-rt-14-dev)
