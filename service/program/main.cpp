@@ -38,6 +38,10 @@ bool lerRpm(const Chave& chave, double& rpm) {
            decodificar_valor_smc(chave.tipo, chave.tamanho, bytes, &rpm);
 }
 
+// A minimum read as the value asked for, within the rounding between what is written and what
+// the system shows (none on a Mac).
+bool mesmoMinimo(double lido, std::uint32_t rpm) { return std::fabs(lido - double(rpm)) <= sistema::toleranciaDoMinimo(); }
+
 // Writes the minimum in the key's own type and reads it back: a value the SMC did not
 // take is a failure like a refused write.
 bool gravarMinimo(const Chave& minimo, std::uint32_t rpm) {
@@ -56,7 +60,7 @@ bool gravarMinimo(const Chave& minimo, std::uint32_t rpm) {
         registro::falhar("set the fan minimum to %u RPM but could not read %s back", rpm, minimo.nome());
         return false;
     }
-    if (lido != double(rpm)) {
+    if (!mesmoMinimo(lido, rpm)) {
         registro::falhar("set the fan minimum to %u RPM but %s reads %.2f RPM", rpm, minimo.nome(), lido);
         return false;
     }
@@ -107,13 +111,14 @@ int ajustarMinimo(const Pedido& pedido) {
 
     if (pedido.modo == Modo::exato) {
         if (!gravarMinimo(minimo, pedido.minimo)) return statusFalha;
-        if (rpmMinimo != double(pedido.minimo))
+        if (!mesmoMinimo(rpmMinimo, pedido.minimo))
             registro::informar("fan minimum set to %u RPM (was %.0f RPM)", pedido.minimo, rpmMinimo);
         return 0;
     }
 
-    // Only ever raises: a higher minimum that the system asked for stays.
-    if (rpmMinimo >= double(pedido.minimo)) return 0;
+    // Only ever raises: a higher minimum that the system asked for stays, and one the system
+    // shows rounded is not written again every run.
+    if (rpmMinimo >= double(pedido.minimo) || mesmoMinimo(rpmMinimo, pedido.minimo)) return 0;
     if (!gravarMinimo(minimo, pedido.minimo)) return statusFalha;
     registro::informar("fan minimum raised to %u RPM (was %.0f RPM)", pedido.minimo, rpmMinimo);
     return 0;

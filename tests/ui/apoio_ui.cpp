@@ -13,7 +13,7 @@
 
 #include "platform/interface.h"
 #include "platform/sim/base/simulador.h"
-#include "platform/sim/interface/fontes_do_hospedeiro.h"
+#include "platform/comum/fontes_do_hospedeiro.h"
 #include "platform/sim/sistema/estado.h"
 #include "platform/sim/sistema/launchd/cliente.h"
 #include "sensing/fan.h"
@@ -31,7 +31,7 @@ QApplication& aplicativo() {
         // The same fonts as the application's process.
         interface::aplicativoVaiComecar(familiasDaJanela);
         auto* criado = new QApplication(argc, argv);
-        mac_simulado::interface::esperarFontes();
+        hospedeiro::esperarFontes();
         QApplication::setQuitOnLastWindowClosed(false);
         return criado;
     }();
