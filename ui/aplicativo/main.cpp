@@ -26,6 +26,8 @@ int main(int argc, char* argv[]) {
     QApplication aplicativo(argc, argv);
     app = &aplicativo;
     QApplication::setApplicationName("Aerolume");
+    // Linux desktops find the window's desktop entry, and so its icon, by this name (Wayland's app_id).
+    QGuiApplication::setDesktopFileName("com.quillmoss.aerolume");
     QApplication::setApplicationVersion(AEROLUME_VERSAO);
     QApplication::setStyle(estiloDoAplicativo());
     // Closing the window leaves the application, and its status item, running.
