@@ -120,7 +120,11 @@ done
 shellcheck --severity=warning "${scripts[@]}" || falha "shellcheck"
 
 echo "-- lintian"
-lintian --no-tag-display-limit "$deb" 2>/dev/null | tee "$trabalho/lintian" || true
+# Status 1: it found errors; above that, it could not look.
+status=0
+lintian --no-tag-display-limit "$deb" >"$trabalho/lintian" 2>"$trabalho/lintian.erros" || status=$?
+cat "$trabalho/lintian"
+[ "$status" -le 1 ] || falha "lintian could not run (status $status): $(cat "$trabalho/lintian.erros")"
 grep -q '^E:' "$trabalho/lintian" && falha "lintian reports errors"
 
 echo "-- installed, upgraded, removed and purged in a throw-away root"
