@@ -13,10 +13,13 @@ pacotes=(
   xvfb xauth x11-apps imagemagick         # a virtual display and screenshots for the run command
   trayer x11-utils xdotool                # a real XEmbed tray, xwininfo/xprop to look into it, keys for the screenshots
   openbox tint2                           # a real window manager and panel for the desktop tests
+  xfwm4 xfce4-panel xfconf dbus-daemon    # a StatusNotifier host (Xfce's panel) on a session bus of its own
   libxcb1-dev                             # reading the tray's published colours through Qt's X connection
   fonts-inter fonts-urw-base35            # the interface font, and one whose digits are all equally wide
   time procps python3                     # resource figures and the table of the benchmark scripts
   umockdev                                # described Macs at the real /sys paths for the Linux backend's tests
+  systemd pkexec dbus                     # the Linux service: systemd-analyze and systemctl offline, pkexec, a system bus
+  python3-dbusmock                        # polkitd on a private bus, for the service's tests
 )
 if [ "${1:-}" = "--fuzz" ]; then
   pacotes+=(clang libclang-rt-14-dev)

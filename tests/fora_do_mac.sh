@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Guards the real machine while the tests run: records, before any test, what stands at the
-# Mac paths the system names and at the places a simulated Mac could leak to, and checks
+# Mac paths the system names, at the Linux service's paths, and at the places a simulated
+# Mac or a view of the system could leak to, and checks
 # afterwards that none of it was created or changed.
 #   fora_do_mac.sh registrar FILE | conferir FILE
 set -euo pipefail
@@ -8,6 +9,10 @@ set -euo pipefail
 retrato() {
   for caminho in /Library /Applications /System /bin/launchctl /usr/sbin/chown \
                  /bin/chown /bin/cp /bin/mkdir /bin/chmod /bin/rm /bin/sh \
+                 /etc/systemd/system/com.quillmoss.aerolume.service \
+                 /etc/systemd/system/com.quillmoss.aerolume.timer \
+                 /etc/systemd/system/timers.target.wants/com.quillmoss.aerolume.timer \
+                 /var/lib/aerolume /usr/libexec/aerolume /run/dbus/system_bus_socket \
                  "${HOME:-/root}/.local/state/aerolume-sim"; do
     if [ -e "$caminho" ] || [ -L "$caminho" ]; then
       stat -c '%n %F %a %U:%G %s %Y' "$caminho"

@@ -20,7 +20,7 @@
 #include "platform/caminhos.h"
 #include "platform/sim/base/simulador.h"
 #include "platform/sim/smc/smc_simulado.h"
-#include "service/servico.h"
+#include "service/launchd/launchd.h"
 
 extern char** environ;
 

@@ -3,7 +3,7 @@
 // lists that still read, to show what the limits let through.
 #include "bench/apoio/mac_de_benchmark.h"
 #include "platform/caminhos.h"
-#include "service/servico.h"
+#include "service/launchd/launchd.h"
 #include "tests/apoio/lista_binaria.h"
 
 #include <benchmark/benchmark.h>

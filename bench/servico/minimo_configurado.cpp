@@ -2,7 +2,7 @@
 // reads the property lists from disk each time, uncached.
 #include "bench/apoio/mac_de_benchmark.h"
 #include "platform/caminhos.h"
-#include "service/servico.h"
+#include "service/launchd/launchd.h"
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>

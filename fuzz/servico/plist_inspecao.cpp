@@ -2,7 +2,7 @@
 // and a number it reads is the one the text spells. Whatever tree the bounded reader
 // hands over stays within its limits, so its checks see what libplist builds.
 #include "lista_propriedades/lista_propriedades.h"
-#include "service/servico_interno.h"
+#include "service/launchd/launchd_interno.h"
 
 #include <cstddef>
 #include <cstdint>

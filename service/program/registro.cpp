@@ -10,7 +10,7 @@
 #include <ctime>
 
 #include "platform/caminhos.h"
-#include "service/servico.h"
+#include "service/launchd/launchd.h"
 
 namespace programa::registro {
 

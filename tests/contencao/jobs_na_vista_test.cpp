@@ -18,7 +18,7 @@
 #include "platform/sim/base/simulador.h"
 #include "platform/sim/sistema/launchd/cliente.h"
 #include "platform/sim/sistema/launchd/vista.h"
-#include "service/servico.h"
+#include "service/launchd/launchd.h"
 #include "tests/apoio/arquivos.h"
 #include "tests/apoio/mac_de_teste.h"
 #include "tests/contencao/lista_de_job.h"

@@ -17,7 +17,7 @@
 #include "platform/sim/sistema/estado.h"
 #include "platform/sim/sistema/launchd/cliente.h"
 #include "platform/sim/smc/smc_simulado.h"
-#include "service/servico.h"
+#include "service/launchd/launchd.h"
 #include "tests/apoio/arquivos.h"
 #include "tests/apoio/mac_de_teste.h"
 #include "tests/apoio/sistema_de_teste.h"

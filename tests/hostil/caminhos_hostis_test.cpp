@@ -18,7 +18,7 @@
 #include "platform/sim/sistema/execucao.h"
 #include "platform/sim/sistema/launchd/cliente.h"
 #include "platform/sim/smc/smc_simulado.h"
-#include "service/servico.h"
+#include "service/launchd/launchd.h"
 #include "tests/apoio/arquivos.h"
 #include "tests/apoio/mac_de_teste.h"
 

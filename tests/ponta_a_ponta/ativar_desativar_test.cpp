@@ -7,7 +7,7 @@
 #include "platform/bundle.h"
 #include "platform/sim/sistema/estado.h"
 #include "platform/sim/smc/smc_simulado.h"
-#include "service/servico.h"
+#include "service/launchd/launchd.h"
 #include "tests/apoio/mac_de_teste.h"
 #include "tests/ponta_a_ponta/mac_simulado.h"
 

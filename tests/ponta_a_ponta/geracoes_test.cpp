@@ -1,7 +1,7 @@
 // The previous release on the same Mac: Apply replaces it, Turn off removes it with its
 // own program when ours is missing or fails.
 #include "platform/sim/smc/smc_simulado.h"
-#include "service/servico.h"
+#include "service/launchd/launchd.h"
 #include "tests/ponta_a_ponta/mac_simulado.h"
 
 namespace ponta {

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "platform/sim/smc/smc_simulado.h"
-#include "service/servico.h"
+#include "service/launchd/launchd.h"
 #include "tests/ponta_a_ponta/mac_simulado.h"
 
 namespace ponta {

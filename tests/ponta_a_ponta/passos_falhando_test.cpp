@@ -2,7 +2,7 @@
 // goes on past the failing line, only the last line of the installation decides its
 // outcome, and the machine is left as those lines made it.
 #include "platform/sim/sistema/estado.h"
-#include "service/servico.h"
+#include "service/launchd/launchd.h"
 #include "tests/ponta_a_ponta/mac_simulado.h"
 
 namespace ponta {

@@ -35,7 +35,13 @@ QWidget* procurarVagaXEmbed() {
 
 }  // namespace
 
+// Where a StatusNotifier host is, the item is ours; Qt's would register too.
 BarraDeStatus::BarraDeStatus() {
+    if (ItemNotificador::haObservador()) {
+        notificador_ = std::make_unique<ItemNotificador>();
+        connect(notificador_.get(), &ItemNotificador::menuPedido, this, &BarraDeStatus::alternarMenu);
+        return;
+    }
     if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
     bandeja_ = std::make_unique<QSystemTrayIcon>();
     connect(bandeja_.get(), &QSystemTrayIcon::activated, this, &BarraDeStatus::clicado);
@@ -56,6 +62,7 @@ const std::optional<QImage>& BarraDeStatus::imagem() const {
 void BarraDeStatus::definirImagem(DesenhoDaImagem desenhar) {
     desenharImagem_ = std::move(desenhar);
     imagem_.reset();
+    iconeDoNotificadorAtual_ = false;
     mostrarNaBandeja();
 }
 
@@ -67,10 +74,15 @@ void BarraDeStatus::definirFonte(const QFont& fonte) {
 void BarraDeStatus::definirMenu(std::unique_ptr<QMenu> menu) {
     menu_ = std::move(menu);
     if (bandeja_) bandeja_->setContextMenu(menu_.get());
+    if (notificador_) notificador_->definirMenu(menu_.get());
 }
 
 void BarraDeStatus::clicado(QSystemTrayIcon::ActivationReason motivo) {
-    if (motivo != QSystemTrayIcon::Trigger || !menu_) return;
+    if (motivo == QSystemTrayIcon::Trigger) alternarMenu();
+}
+
+void BarraDeStatus::alternarMenu() {
+    if (!menu_) return;
     if (menu_->isVisible())
         menu_->hide();
     else
@@ -132,6 +144,7 @@ QImage BarraDeStatus::simboloQuadrado(const std::optional<QColor>& tinta) const 
 }
 
 void BarraDeStatus::mostrarNaBandeja() {
+    if (notificador_) mostrarNoNotificador();
     if (!bandeja_) return;
     bandeja_->setToolTip(dica());
     if (!bandeja_->isVisible()) {
@@ -156,6 +169,23 @@ void BarraDeStatus::mostrarNaBandeja() {
     }
     tinta_ = escolherTinta();
     bandeja_->setIcon(QIcon(QPixmap::fromImage(cabeTitulo_ ? desenho() : simboloQuadrado(tinta_))));
+}
+
+// The host draws the label in its own font and colour. The symbol is drawn in the colour
+// the panel's XEmbed tray publishes where there is one (Xfce's panel runs both), else white
+// with a dark edge; it goes out again only when that colour changes. The room the label
+// needs is that of the widest four-digit speed.
+void BarraDeStatus::mostrarNoNotificador() {
+    const std::optional<QColor> frente = corDeFrenteDaBandeja();
+    if ((!iconeDoNotificadorAtual_ || frente != frenteDoNotificador_) && imagem()) {
+        tinta_ = frente.value_or(QColor(Qt::white));
+        frenteDoNotificador_ = frente;
+        const QImage grande = simboloQuadrado(frente);
+        notificador_->definirIcone(
+            {grande.scaled(grande.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), grande});
+        iconeDoNotificadorAtual_ = true;
+    }
+    notificador_->definirTexto(titulo_.trimmed(), qt(rpmTexto(8888)), dica());
 }
 
 // The tray's own colour for its icons where it publishes one; otherwise black or white by

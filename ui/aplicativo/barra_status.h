@@ -2,8 +2,9 @@
 // click. It keeps all three as plain state and shows them in the desktop's system tray
 // where there is one. An XEmbed tray (a window of the tray's height per item) gets the
 // symbol and the title, the item widened to fit them, in the tray's ink; a tray that keeps
-// its slots square, and a StatusNotifier host, get the symbol alone at full size. All
-// carry the title as a sentence in the tooltip.
+// its slots square gets the symbol alone at full size. A StatusNotifier host gets an item
+// of our own (item_notificador.h): the symbol, the title as the item's label for hosts that
+// draw one, and the menu. All carry the title as a sentence in the tooltip.
 #pragma once
 
 #include <QFont>
@@ -17,6 +18,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+#include "ui/aplicativo/item_notificador.h"
 
 class BarraDeStatus : public QObject {
     Q_OBJECT
@@ -55,13 +58,17 @@ public:
 
     // The item's window in an XEmbed tray; none before it is shown or in other trays.
     QWidget* vagaXEmbed() const { return vaga_; }
+    // The item on the session bus where a StatusNotifier host is; none elsewhere.
+    const ItemNotificador* itemNotificador() const { return notificador_.get(); }
 
     // A click on the item. Linux trays open the menu themselves only on a right click; a
     // left click opens it here, at the pointer, as any click on a Mac status item does.
     void clicado(QSystemTrayIcon::ActivationReason motivo);
 
 private:
+    void alternarMenu();
     void mostrarNaBandeja();
+    void mostrarNoNotificador();
     QImage simboloQuadrado(const std::optional<QColor>& tinta) const;
     QColor escolherTinta() const;
     void alargarVaga(const QImage& quadro, double altura);
@@ -73,6 +80,9 @@ private:
     QFont fonte_;
     std::unique_ptr<QMenu> menu_;
     std::unique_ptr<QSystemTrayIcon> bandeja_;
+    std::unique_ptr<ItemNotificador> notificador_;
+    bool iconeDoNotificadorAtual_ = false;
+    std::optional<QColor> frenteDoNotificador_;
     QPointer<QWidget> vaga_;
     QColor tinta_ = Qt::black;
     bool cabeTitulo_ = false;

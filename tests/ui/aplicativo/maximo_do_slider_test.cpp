@@ -11,7 +11,7 @@
 #include "platform/bundle.h"
 #include "platform/caminhos.h"
 #include "platform/sim/sistema/estado.h"
-#include "service/servico.h"
+#include "service/launchd/launchd.h"
 #include "tests/apoio/mac_de_teste.h"
 #include "tests/ui/apoio_ui.h"
 #include "ui/aplicativo/app.h"

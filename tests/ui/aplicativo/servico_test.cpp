@@ -15,7 +15,7 @@
 #include "platform/bundle.h"
 #include "platform/caminhos.h"
 #include "platform/sim/sistema/estado.h"
-#include "service/servico.h"
+#include "service/launchd/launchd.h"
 #include "tests/apoio/arquivos.h"
 #include "tests/apoio/mac_de_teste.h"
 #include "tests/ui/apoio_ui.h"

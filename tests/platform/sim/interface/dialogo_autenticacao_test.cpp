@@ -7,7 +7,7 @@
 #include "platform/applescript.h"
 #include "platform/sim/interface/dialogo_autenticacao.h"
 #include "platform/sim/sistema/autenticacao.h"
-#include "service/servico_interno.h"
+#include "service/launchd/launchd_interno.h"
 #include "tests/ui/apoio_ui.h"
 #include "ui/componentes/icone.h"
 

@@ -13,7 +13,7 @@
 #include "platform/sim/base/simulador.h"
 #include "platform/sim/sistema/autenticacao.h"
 #include "platform/sim/sistema/estado.h"
-#include "service/servico_interno.h"
+#include "service/launchd/launchd_interno.h"
 #include "tests/apoio/arquivos.h"
 #include "tests/apoio/mac_de_teste.h"
 

@@ -11,7 +11,7 @@
 #include "platform/sim/sistema/estado.h"
 #include "platform/sim/sistema/launchd/cliente.h"
 #include "platform/sistema.h"
-#include "service/servico_interno.h"
+#include "service/launchd/launchd_interno.h"
 #include "tests/platform/sim/sistema/ferramenta_sim.h"
 
 namespace fs = std::filesystem;

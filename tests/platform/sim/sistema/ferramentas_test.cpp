@@ -8,7 +8,7 @@
 #include "platform/caminhos.h"
 #include "platform/sim/sistema/donos.h"
 #include "platform/sim/sistema/estado.h"
-#include "service/servico_interno.h"
+#include "service/launchd/launchd_interno.h"
 #include "tests/platform/sim/sistema/script_como_root.h"
 
 namespace fs = std::filesystem;

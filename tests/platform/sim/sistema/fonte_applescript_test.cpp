@@ -7,7 +7,7 @@
 #include "platform/applescript.h"
 #include "platform/sim/sistema/estado.h"
 #include "platform/sim/sistema/fonte_applescript.h"
-#include "service/servico_interno.h"
+#include "service/launchd/launchd_interno.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "platform/applescript.h"
-#include "service/servico_interno.h"
+#include "service/launchd/launchd_interno.h"
 
 namespace teste {
 

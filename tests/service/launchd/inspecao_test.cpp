@@ -1,8 +1,8 @@
 // What the property lists on disk say is installed, with each list written both as XML
 // and in the binary form.
 #include "platform/caminhos.h"
-#include "service/servico.h"
-#include "service/servico_interno.h"
+#include "service/launchd/launchd.h"
+#include "service/launchd/launchd_interno.h"
 #include "tests/apoio/arquivos.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "i18n/idioma.h"
 #include "platform/applescript.h"
-#include "service/servico_interno.h"
+#include "service/launchd/launchd_interno.h"
 
 #include <variant>
 

@@ -1,4 +1,4 @@
-// The parts of Servico that only the namespace itself (and its tests) use.
+// The parts of the launchd Servico that only the namespace itself (and its tests) use.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,8 @@
 #include <string_view>
 #include <system_error>
 #include <vector>
+
+#include "service/inteiro_decimal.h"
 
 namespace Servico::interno {
 
@@ -42,9 +44,6 @@ std::optional<std::vector<std::string>> argumentosDoPrograma(std::string_view co
 
 // The same, read from the file where that Mac path lives.
 std::optional<std::vector<std::string>> argumentosDoArquivo(std::string_view caminhoMac);
-
-// An optional "+" or "-", then ASCII digits only, fitting a signed 64-bit integer.
-std::optional<std::int64_t> inteiroDecimal(std::string_view texto);
 
 // The minimum (second program argument) of the property list at that Mac path.
 std::optional<std::int64_t> minimo(std::string_view em);

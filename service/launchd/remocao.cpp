@@ -1,6 +1,6 @@
 #include "i18n/idioma.h"
-#include "service/servico.h"
-#include "service/servico_interno.h"
+#include "service/launchd/launchd.h"
+#include "service/launchd/launchd_interno.h"
 
 namespace Servico {
 

@@ -1,8 +1,8 @@
 #include "i18n/idioma.h"
 #include "i18n/rpm_texto.h"
 #include "platform/bundle.h"
-#include "service/servico.h"
-#include "service/servico_interno.h"
+#include "service/launchd/launchd.h"
+#include "service/launchd/launchd_interno.h"
 
 #include <filesystem>
 

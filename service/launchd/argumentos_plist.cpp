@@ -1,18 +1,10 @@
-#include "service/servico_interno.h"
+#include "service/launchd/launchd_interno.h"
 
 #include "lista_propriedades/lista_propriedades.h"
 
-#include <algorithm>
-#include <charconv>
 #include <cstring>
 
 namespace Servico::interno {
-
-namespace {
-
-bool ehDigito(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
 
 std::optional<std::vector<std::string>> argumentosDoPrograma(std::string_view conteudo) {
     auto raiz = lista_propriedades::ler(conteudo);
@@ -39,20 +31,6 @@ std::optional<std::vector<std::string>> argumentosDoPrograma(std::string_view co
         argumentos.emplace_back(texto, confiaveis);
     }
     return argumentos;
-}
-
-std::optional<std::int64_t> inteiroDecimal(std::string_view texto) {
-    std::string_view digitos = texto;
-    if (!digitos.empty() && (digitos.front() == '+' || digitos.front() == '-')) digitos.remove_prefix(1);
-    if (digitos.empty() || !std::all_of(digitos.begin(), digitos.end(), ehDigito)) return std::nullopt;
-
-    // from_chars reads a "-" but not a "+".
-    const char* inicio = texto.front() == '+' ? texto.data() + 1 : texto.data();
-    const char* fim = texto.data() + texto.size();
-    std::int64_t valor = 0;
-    auto [parada, erro] = std::from_chars(inicio, fim, valor);
-    if (erro != std::errc() || parada != fim) return std::nullopt;
-    return valor;
 }
 
 }  // namespace Servico::interno

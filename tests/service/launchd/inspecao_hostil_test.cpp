@@ -3,7 +3,7 @@
 // list, so the previous release's list (1400) answers, while lists of any realistic size
 // still read.
 #include "platform/caminhos.h"
-#include "service/servico.h"
+#include "service/launchd/launchd.h"
 #include "tests/apoio/arquivos.h"
 #include "tests/apoio/lista_binaria.h"
 

@@ -1,4 +1,4 @@
-#include "service/servico_interno.h"
+#include "service/launchd/launchd_interno.h"
 
 #include <fcntl.h>
 #include <unistd.h>

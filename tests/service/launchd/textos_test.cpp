@@ -1,7 +1,7 @@
 // The exact texts Servico generates: the launchd property list, the clean-up lines, both
 // scripts, shell quoting and the AppleScript source.
-#include "service/servico.h"
-#include "service/servico_interno.h"
+#include "service/launchd/launchd.h"
+#include "service/launchd/launchd_interno.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "service/servico.h"
+#include "service/launchd/launchd.h"
 
 namespace Servico {
 

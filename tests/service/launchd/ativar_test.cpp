@@ -1,11 +1,11 @@
 // Installing and removing: what is prepared as the user, what reaches the script runner,
 // and that the temporary folder never outlives the call.
 #include "platform/bundle.h"
-#include "service/servico.h"
-#include "service/servico_interno.h"
+#include "service/launchd/launchd.h"
+#include "service/launchd/launchd_interno.h"
 #include "tests/apoio/arquivos.h"
 #include "tests/apoio/mac_de_teste.h"
-#include "tests/service/applescript_falso.h"
+#include "tests/service/launchd/applescript_falso.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,4 +1,4 @@
-#include "tests/service/applescript_falso.h"
+#include "tests/service/launchd/applescript_falso.h"
 
 namespace applescript_falso {
 

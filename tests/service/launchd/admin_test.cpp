@@ -1,6 +1,6 @@
 // How the script runner turns the platform's outcome into the optional message.
-#include "service/servico_interno.h"
-#include "tests/service/applescript_falso.h"
+#include "service/launchd/launchd_interno.h"
+#include "tests/service/launchd/applescript_falso.h"
 
 #include <gtest/gtest.h>
 

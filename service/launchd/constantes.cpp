@@ -1,5 +1,5 @@
-#include "service/servico.h"
-#include "service/servico_interno.h"
+#include "service/launchd/launchd.h"
+#include "service/launchd/launchd_interno.h"
 
 namespace Servico {
 

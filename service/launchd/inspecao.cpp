@@ -1,7 +1,7 @@
 #include "lista_propriedades/lista_propriedades.h"
 #include "platform/caminhos.h"
-#include "service/servico.h"
-#include "service/servico_interno.h"
+#include "service/launchd/launchd.h"
+#include "service/launchd/launchd_interno.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,0 +1,8 @@
+#include "service/servico.h"
+
+namespace Servico {
+
+// Every Mac this release runs on ships with the same floor.
+std::int64_t minimoDeFabrica() { return minimoFabrica; }
+
+}  // namespace Servico

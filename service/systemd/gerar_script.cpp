@@ -1,0 +1,85 @@
+// Builds the administrator scripts from their templates (ativar.in, desativar.in), filling
+// in the paths and the unit texts from the same code the application uses, so that the
+// script installs exactly the units this system reads back.
+//   gerar_script TEMPLATE OUTPUT
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "service/systemd/systemd.h"
+#include "service/systemd/systemd_interno.h"
+
+namespace {
+
+namespace sd = Servico::systemd;
+
+// The unit texts stand in a here-document, where only "$minimo" may be expanded.
+bool seguroNoDocumento(const std::string& texto) {
+    std::string semVariavel = texto;
+    for (std::size_t i; (i = semVariavel.find("$minimo")) != std::string::npos;) semVariavel.erase(i, 7);
+    return semVariavel.find_first_of("$`\\") == std::string::npos;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: gerar_script TEMPLATE OUTPUT\n");
+        return 2;
+    }
+    const std::map<std::string, std::string> valores = {
+        {"PROGRAMA", std::string(sd::programa)},
+        {"UNIDADE_SERVICO", std::string(sd::unidadeServico)},
+        {"UNIDADE_TIMER", std::string(sd::unidadeTimer)},
+        {"PASTA_DE_ESTADO", std::string(sd::pastaDeEstado)},
+        {"MINIMO_GUARDADO", std::string(sd::minimoGuardado)},
+        {"MINIMO_DO_FAN", std::string(sd::minimoDoFan)},
+        {"OPCAO_EXATO", std::string(Servico::opcaoExato)},
+        {"TEXTO_SERVICO", sd::interno::textoServico("$minimo")},
+        {"TEXTO_TIMER", sd::textoTimer()},
+    };
+    for (const auto& [nome, valor] : valores) {
+        if (!seguroNoDocumento(valor) || valor.find('\'') != std::string::npos) {
+            std::fprintf(stderr, "gerar_script: %s cannot stand in the script\n", nome.c_str());
+            return 1;
+        }
+    }
+
+    std::ifstream entrada(argv[1]);
+    const std::string modelo((std::istreambuf_iterator<char>(entrada)), std::istreambuf_iterator<char>());
+    if (!entrada.good() && !entrada.eof()) {
+        std::fprintf(stderr, "gerar_script: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    std::string script;
+    for (std::size_t i = 0; i < modelo.size();) {
+        const std::size_t inicio = modelo.find('@', i);
+        if (inicio == std::string::npos) {
+            script.append(modelo, i);
+            break;
+        }
+        script.append(modelo, i, inicio - i);
+        const std::size_t fim = modelo.find('@', inicio + 1);
+        const auto valor = fim == std::string::npos ? valores.end() : valores.find(modelo.substr(inicio + 1, fim - inicio - 1));
+        if (valor == valores.end()) {
+            std::fprintf(stderr, "gerar_script: %s: unknown name after '@'\n", argv[1]);
+            return 1;
+        }
+        script += valor->second;
+        i = fim + 1;
+    }
+
+    std::ofstream saida(argv[2], std::ios::binary | std::ios::trunc);
+    saida << script;
+    saida.close();
+    if (!saida || ::chmod(argv[2], 0755) != 0) {
+        std::fprintf(stderr, "gerar_script: cannot write %s\n", argv[2]);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,30 @@
+// The parts of the systemd Servico that only the namespace itself, its script generator
+// and its tests use.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Servico::systemd::interno {
+
+// The service unit with the minimum given as text: the installation script writes it with
+// a shell variable in its place, so that the unit it installs and this one never differ.
+std::string textoServico(std::string_view minimo);
+
+// Runs `pkexec script argumentos...` and waits. No value: the script ended with status 0.
+// Empty text: the user dismissed the authentication. Otherwise the message to show.
+std::optional<std::string> admin(std::string_view script, const std::vector<std::string>& argumentos);
+
+// The words of the service unit's ExecStart line (in its [Service] section, once, words
+// separated by single spaces), when the text is a unit this system could have written.
+std::optional<std::vector<std::string>> argumentosDaUnidade(std::string_view texto);
+
+// A small regular file's whole content, read without ever blocking; none when it is
+// missing, something else, or larger than the limit.
+std::optional<std::string> lerArquivoPequeno(const std::filesystem::path& caminho, std::size_t limite);
+
+}  // namespace Servico::systemd::interno

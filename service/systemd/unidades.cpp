@@ -1,0 +1,43 @@
+#include "service/systemd/systemd.h"
+#include "service/systemd/systemd_interno.h"
+
+namespace Servico::systemd {
+
+namespace interno {
+
+// Run once per start, as root, by the timer; nothing keeps running in between.
+std::string textoServico(std::string_view minimo) {
+    std::string texto;
+    texto += "[Unit]\n";
+    texto += "Description=Aerolume: keeps the fan at its minimum speed\n";
+    texto += "\n";
+    texto += "[Service]\n";
+    texto += "Type=oneshot\n";
+    texto += "ExecStart=" + std::string(programa) + " " + std::string(minimo) + " " + std::string(opcaoTampa) + "\n";
+    return texto;
+}
+
+}  // namespace interno
+
+std::string textoServico(std::int64_t minimo) { return interno::textoServico(std::to_string(minimo)); }
+
+// OnBootSec elapses at once when the timer is started after boot (by the installation),
+// and at boot otherwise; from then on every run is followed by the next one 15 seconds
+// later. Without the one-second accuracy systemd would run it up to a minute late.
+std::string textoTimer() {
+    std::string texto;
+    texto += "[Unit]\n";
+    texto += "Description=Aerolume: checks the fan minimum at boot and every " + std::to_string(intervalo) +
+             " seconds\n";
+    texto += "\n";
+    texto += "[Timer]\n";
+    texto += "OnBootSec=0\n";
+    texto += "OnUnitActiveSec=" + std::to_string(intervalo) + "s\n";
+    texto += "AccuracySec=1s\n";
+    texto += "\n";
+    texto += "[Install]\n";
+    texto += "WantedBy=timers.target\n";
+    return texto;
+}
+
+}  // namespace Servico::systemd

@@ -1,0 +1,401 @@
+// The status item on Xfce's panel 4.18, a StatusNotifier host: a session bus, a virtual
+// display, xfwm4 and xfce4-panel holding its status tray alone, each started here with a
+// home of their own. The item registers with the panel's watcher, the panel draws its
+// symbol legibly (WCAG contrast of at least 4.5:1) on a dark and on a light panel, the
+// panel's menu opens the window, and what the item says over the bus, read back through a
+// connection of its own, is the speed the window shows. Built twice: at scale 1 and, as
+// teste_ui_notificador_2x, at scale 2 (Qt's and the panel's).
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QSignalSpy>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sensing/fan.h"
+#include "tests/ui/apoio_ui.h"
+#include "ui/aplicativo/app.h"
+#include "ui/aplicativo/barra_status.h"
+#include "ui/aplicativo/cores_da_bandeja.h"
+#include "ui/aplicativo/item_notificador.h"
+#include "ui/aplicativo/tipos_do_notificador.h"
+#include "ui/componentes/janela.h"
+#include "ui/componentes/rotulo.h"
+#include "ui/processo/entrega_principal.h"
+
+namespace fs = std::filesystem;
+
+#ifndef AEROLUME_ESCALA
+#define AEROLUME_ESCALA 1
+#endif
+
+namespace {
+
+// The panel's height in its own pixels; on the screen, times the scale.
+constexpr int alturaDoPainel = 26;
+const QString observador = QStringLiteral("org.kde.StatusNotifierWatcher");
+
+std::optional<FanReading> leituraAtual;
+std::optional<FanReading> lerLeituraAtual() { return leituraAtual; }
+
+void exportarAmbienteDaArea();
+
+// Runs a program of the desktop to its end; whether it succeeded.
+bool rodar(const std::vector<std::string>& argumentos) {
+    exportarAmbienteDaArea();
+    pid_t processo = teste_ui::iniciarProcesso(argumentos);
+    int estado = 0;
+    if (processo <= 0 || waitpid(processo, &estado, 0) != processo) return false;
+    return WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+}
+
+// A session bus of the test's own, made the process's: dbus-daemon writes its address to
+// the descriptor. Services it starts on demand (Xfce's settings store) end with it.
+bool iniciarBarramento(pid_t& processo) {
+    int tubo[2];
+    if (pipe(tubo) != 0) return false;
+    processo = teste_ui::iniciarProcesso(
+        {"dbus-daemon", "--session", "--nofork", "--print-address=" + std::to_string(tubo[1])});
+    close(tubo[1]);
+    std::string endereco;
+    char bloco[256];
+    ssize_t lidos;
+    while (endereco.find('\n') == std::string::npos && (lidos = read(tubo[0], bloco, sizeof bloco)) > 0)
+        endereco.append(bloco, static_cast<size_t>(lidos));
+    close(tubo[0]);
+    if (endereco.find('\n') == std::string::npos) return false;
+    endereco.resize(endereco.find('\n'));
+    setenv("DBUS_SESSION_BUS_ADDRESS", endereco.c_str(), 1);
+    return true;
+}
+
+// Xfce's panel keeps its settings in Xfce's settings store, which reads them from the home:
+// one panel along the top holding the status tray alone.
+void escreverConfiguracaoDoPainel(const std::string& casa) {
+    const fs::path pasta = fs::path(casa) / "xfce4/xfconf/xfce-perchannel-xml";
+    fs::create_directories(pasta);
+    std::ofstream(pasta / "xfce4-panel.xml")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<channel name=\"xfce4-panel\" version=\"1.0\">\n"
+           "  <property name=\"configver\" type=\"int\" value=\"2\"/>\n"
+           "  <property name=\"panels\" type=\"array\">\n"
+           "    <value type=\"int\" value=\"1\"/>\n"
+           "    <property name=\"dark-mode\" type=\"bool\" value=\"true\"/>\n"
+           "    <property name=\"panel-1\" type=\"empty\">\n"
+           "      <property name=\"position\" type=\"string\" value=\"p=6;x=0;y=0\"/>\n"
+           "      <property name=\"length\" type=\"uint\" value=\"100\"/>\n"
+           "      <property name=\"position-locked\" type=\"bool\" value=\"true\"/>\n"
+           "      <property name=\"size\" type=\"uint\" value=\""
+        << alturaDoPainel
+        << "\"/>\n"
+           "      <property name=\"plugin-ids\" type=\"array\"><value type=\"int\" value=\"1\"/></property>\n"
+           "    </property>\n"
+           "  </property>\n"
+           "  <property name=\"plugins\" type=\"empty\">\n"
+           "    <property name=\"plugin-1\" type=\"string\" value=\"systray\"/>\n"
+           "  </property>\n"
+           "</channel>\n";
+}
+
+// The desktop without its panel, for the whole executable: a home, the bus, the display,
+// xfwm4 and the application object. Every case ends with the environment the process
+// started with; the desktop's programs started later get the area's again.
+class Area : public ::testing::Environment {
+public:
+    void SetUp() override {
+        for (const char* programa : {"Xvfb", "dbus-daemon", "xfwm4", "xfce4-panel", "xfconf-query", "xdotool"})
+            if (!teste_ui::instalado(programa)) {
+                faltando = programa;
+                return;
+            }
+        char modelo[] = "/tmp/aerolume-notificador-XXXXXX";
+        if (!mkdtemp(modelo)) return;
+        casa = modelo;
+        for (const char* variavel : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
+            ambiente.emplace_back(variavel, casa);
+        // GTK's accessibility bus would outlive the session.
+        ambiente.emplace_back("NO_AT_BRIDGE", "1");
+        ambiente.emplace_back("GTK_A11Y", "none");
+        ambiente.emplace_back("GDK_SCALE", std::to_string(AEROLUME_ESCALA));
+        exportarAmbienteDaArea();
+        escreverConfiguracaoDoPainel(casa);
+        if (!iniciarBarramento(barramento)) return;
+        ambiente.emplace_back("DBUS_SESSION_BUS_ADDRESS", getenv("DBUS_SESSION_BUS_ADDRESS"));
+        if (teste_ui::iniciarTelaVirtual(xvfb, 1024 * AEROLUME_ESCALA, 600 * AEROLUME_ESCALA).empty()) return;
+        ambiente.emplace_back("DISPLAY", getenv("DISPLAY"));
+        gerenciador = teste_ui::iniciarProcesso({"xfwm4", "--compositor=off"});
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(AEROLUME_ESCALA));
+        static int argc = 1;
+        static char nome[] = "aerolume-notificador";
+        static char* argv[] = {nome, nullptr};
+        aplicativo = new QApplication(argc, argv);
+        QApplication::setQuitOnLastWindowClosed(false);
+        entrega = new EntregaAoPrincipal();
+        pronta = true;
+    }
+
+    void TearDown() override {
+        delete entrega;
+        // The application lets go of the display and the bus before they go away.
+        delete aplicativo;
+        teste_ui::encerrarProcesso(gerenciador);
+        teste_ui::encerrarProcesso(xvfb);
+        teste_ui::encerrarProcesso(barramento);
+        std::error_code erro;
+        if (!casa.empty()) fs::remove_all(casa, erro);
+    }
+
+    inline static std::vector<std::pair<std::string, std::string>> ambiente;
+    inline static std::string faltando;
+    inline static bool pronta = false;
+    inline static std::string casa;
+    inline static pid_t barramento = 0;
+    inline static pid_t xvfb = 0;
+    inline static pid_t gerenciador = 0;
+    inline static QApplication* aplicativo = nullptr;
+    inline static EntregaAoPrincipal* entrega = nullptr;
+};
+
+void exportarAmbienteDaArea() {
+    for (const auto& [nome, valor] : Area::ambiente) setenv(nome.c_str(), valor.c_str(), 1);
+}
+
+bool observadorNoBarramento() {
+    return QDBusConnection::sessionBus().interface()->isServiceRegistered(observador).value();
+}
+
+// The panel for one suite, dark or light, and the application launched afresh for every
+// case, reading fan 0 at 8,888 RPM.
+class PainelXfce : public ::testing::Test {
+protected:
+    static void subir(bool escuro) {
+        if (!Area::pronta) return;
+        // The panel takes its colours when it starts.
+        rodar({"xfconf-query", "-c", "xfce4-panel", "-p", "/panels/dark-mode", "-s", escuro ? "true" : "false"});
+        exportarAmbienteDaArea();
+        painel = teste_ui::iniciarProcesso({"xfce4-panel"});
+        pronto = teste_ui::esperarAte(observadorNoBarramento, 15000);
+    }
+
+    static void descer() {
+        teste_ui::encerrarProcesso(painel);
+        teste_ui::esperarAte([] { return !observadorNoBarramento(); }, 5000);
+    }
+
+    void SetUp() override {
+        if (!Area::faltando.empty()) GTEST_SKIP() << Area::faltando << " is not installed (scripts/dependencias.sh)";
+        ASSERT_TRUE(Area::pronta) << "the session bus or the display did not start";
+        ASSERT_TRUE(pronto) << "the panel's StatusNotifier watcher did not appear";
+        leitor_ = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("leitor")));
+        ASSERT_TRUE(leitor_->isConnected());
+    }
+
+    void TearDown() override {
+        if (app) {
+            Fan::fila().sincrono([] {});
+            QCoreApplication::processEvents();
+            app.reset();
+        }
+        leitor_.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("leitor"));
+    }
+
+    void lancar() {
+        leituraAtual = FanReading(8888, 1200, 6200, 52.0);
+        app = std::make_unique<App>(&lerLeituraAtual);
+        app->applicationDidFinishLaunching();
+        ASSERT_TRUE(teste_ui::esperarAte([&] { return app->barra()->titulo() == " 8.888"; }));
+        ASSERT_NE(app->barra()->itemNotificador(), nullptr) << "no item of our own with a watcher on the bus";
+        EXPECT_EQ(app->barra()->vagaXEmbed(), nullptr);
+    }
+
+    // A call through the reader's own connection, answered while the event loop runs.
+    QDBusMessage chamar(const QString& destino, const QString& caminho, const QString& interface,
+                        const QString& metodo, const QVariantList& argumentos) {
+        QDBusMessage pedido = QDBusMessage::createMethodCall(destino, caminho, interface, metodo);
+        pedido.setArguments(argumentos);
+        QDBusPendingCall chamada = leitor_->asyncCall(pedido);
+        teste_ui::esperarAte([&] { return chamada.isFinished(); }, 5000);
+        return chamada.reply();
+    }
+
+    QVariant propriedade(const QString& nome) {
+        const QDBusMessage resposta =
+            chamar(app->barra()->itemNotificador()->servico(), QStringLiteral("/StatusNotifierItem"),
+                   QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                   {QStringLiteral("org.kde.StatusNotifierItem"), nome});
+        if (resposta.type() != QDBusMessage::ReplyMessage || resposta.arguments().isEmpty()) return {};
+        return resposta.arguments().first().value<QDBusVariant>().variant();
+    }
+
+    QString dica() { return qdbus_cast<DicaDoNotificador>(propriedade(QStringLiteral("ToolTip"))).titulo; }
+
+    QStringList itensRegistrados() {
+        const QDBusMessage resposta = chamar(observador, QStringLiteral("/StatusNotifierWatcher"),
+                                             QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                                             {observador, QStringLiteral("RegisteredStatusNotifierItems")});
+        if (resposta.arguments().isEmpty()) return {};
+        return resposta.arguments().first().value<QDBusVariant>().variant().toStringList();
+    }
+
+    // The panel as the screen shows it, in the screen's pixels.
+    static QImage faixaDoPainel() {
+        QScreen* tela = QGuiApplication::primaryScreen();
+        return tela->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32).copy(
+            0, 0, tela->geometry().width() * AEROLUME_ESCALA, alturaDoPainel * AEROLUME_ESCALA);
+    }
+
+    // Every pixel that reaches 4.5:1 against the panel's own colour, boxed.
+    static QRect caixaDaTinta(const QImage& faixa) {
+        const QColor fundo = corDeFundo(faixa);
+        QRect caixa;
+        for (int y = 0; y < faixa.height(); ++y)
+            for (int x = 0; x < faixa.width(); ++x)
+                if (contraste(faixa.pixelColor(x, y), fundo) >= 4.5) caixa |= QRect(x, y, 1, 1);
+        return caixa;
+    }
+
+    // The panel holds nothing but the tray: no ink before the item, the symbol after it,
+    // as tall and as wide as an icon of the panel's.
+    void conferirSimboloLegivel() {
+        ASSERT_TRUE(teste_ui::esperarAte([] { return caixaDaTinta(faixaDoPainel()).isEmpty(); }, 5000))
+            << "the panel shows something before the item";
+        lancar();
+        const int altura = alturaDoPainel * AEROLUME_ESCALA;
+        QRect simbolo;
+        EXPECT_TRUE(teste_ui::esperarAte([&] { return (simbolo = caixaDaTinta(faixaDoPainel())).height() >= altura / 2; },
+                                         10000))
+            << "symbol " << simbolo.width() << "x" << simbolo.height() << " in a panel " << altura << " high, ink #"
+            << std::hex << (app->barra()->tinta().rgb() & 0xffffff) << " on #"
+            << (corDeFundo(faixaDoPainel()).rgb() & 0xffffff);
+        EXPECT_GE(simbolo.width(), altura / 2);
+    }
+
+    inline static pid_t painel = 0;
+    inline static bool pronto = false;
+    std::unique_ptr<QDBusConnection> leitor_;
+    std::unique_ptr<App> app;
+};
+
+class XfceEscuro : public PainelXfce {
+protected:
+    static void SetUpTestSuite() { subir(true); }
+    static void TearDownTestSuite() { descer(); }
+};
+
+class XfceClaro : public PainelXfce {
+protected:
+    static void SetUpTestSuite() { subir(false); }
+    static void TearDownTestSuite() { descer(); }
+};
+
+TEST_F(XfceEscuro, SimboloLegivelNoPainelEscuro) { conferirSimboloLegivel(); }
+
+TEST_F(XfceClaro, SimboloLegivelNoPainelClaro) { conferirSimboloLegivel(); }
+
+// The label, its guide and the tooltip say what the window's big number says, and follow it
+// when the reading goes; the panel shows the item as ours, a menu of the Hardware category.
+TEST_F(XfceEscuro, ItemRegistradoDizAVelocidadeDaJanela) {
+    lancar();
+    const ItemNotificador* item = app->barra()->itemNotificador();
+    const QString registro = item->servico() + QStringLiteral("/StatusNotifierItem");
+    EXPECT_TRUE(teste_ui::esperarAte(
+        [&] { return itensRegistrados().contains(registro) || itensRegistrados().contains(item->servico()); }, 5000))
+        << itensRegistrados().join(' ').toStdString();
+
+    ASSERT_EQ(app->vistas().rpmGrande()->text(), "8.888");
+    EXPECT_EQ(propriedade("XAyatanaLabel").toString(), app->vistas().rpmGrande()->text());
+    EXPECT_EQ(propriedade("XAyatanaLabelGuide").toString(), "8.888");
+    EXPECT_EQ(dica(), "Ventoinha a 8.888 RPM");
+    EXPECT_EQ(propriedade("Category").toString(), "Hardware");
+    EXPECT_EQ(propriedade("Id").toString(), "aerolume");
+    EXPECT_EQ(propriedade("Status").toString(), "Active");
+    EXPECT_TRUE(propriedade("ItemIsMenu").toBool());
+    const auto pixmaps = qdbus_cast<PixmapsDoNotificador>(propriedade("IconPixmap"));
+    ASSERT_EQ(pixmaps.size(), 2);
+    EXPECT_EQ(pixmaps[0].largura, 22);
+    EXPECT_EQ(pixmaps[1].altura, 44);
+    EXPECT_EQ(pixmaps[1].pixels.size(), 44 * 44 * 4);
+
+    leituraAtual.reset();
+    app->atualizar();
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return app->vistas().rpmGrande()->text() == "—"; }));
+    EXPECT_EQ(propriedade("XAyatanaLabel").toString(), "—");
+    EXPECT_EQ(dica(), "Velocidade da ventoinha indisponível");
+}
+
+// A refresh with the same speed sends nothing; a new speed sends the label's and the
+// tooltip's signals once each, and the icon stays.
+TEST_F(XfceEscuro, NovaVelocidadeCustaDoisSinais) {
+    lancar();
+    auto* adaptador = app->barra()->itemNotificador()->findChild<AdaptadorDoItemNotificador*>();
+    ASSERT_NE(adaptador, nullptr);
+    QSignalSpy rotulos(adaptador, &AdaptadorDoItemNotificador::XAyatanaNewLabel);
+    QSignalSpy dicas(adaptador, &AdaptadorDoItemNotificador::NewToolTip);
+    QSignalSpy icones(adaptador, &AdaptadorDoItemNotificador::NewIcon);
+    app->atualizar();
+    teste_ui::esperarAte([] { return false; }, 300);
+    EXPECT_EQ(rotulos.size(), 0);
+    EXPECT_EQ(dicas.size(), 0);
+
+    leituraAtual = FanReading(2150, 1200, 6200, 52.0);
+    app->atualizar();
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return app->barra()->titulo() == " 2.150"; }));
+    ASSERT_EQ(rotulos.size(), 1);
+    EXPECT_EQ(rotulos[0][0].toString(), "2.150");
+    EXPECT_EQ(rotulos[0][1].toString(), "8.888");
+    EXPECT_EQ(dicas.size(), 1);
+    EXPECT_EQ(icones.size(), 0);
+}
+
+// The panel draws the menu from what the item exports; choosing its first entry opens the
+// window, as the Mac's status menu does.
+TEST_F(XfceEscuro, MenuDoPainelAbreAJanela) {
+    lancar();
+    const QDBusMessage leiaute =
+        chamar(app->barra()->itemNotificador()->servico(), QStringLiteral("/MenuBar"),
+               QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("GetLayout"), {0, -1, QStringList()});
+    ASSERT_EQ(leiaute.arguments().size(), 2) << leiaute.errorMessage().toStdString();
+    const auto raiz = qdbus_cast<ItemDoMenuExportado>(leiaute.arguments()[1]);
+    ASSERT_EQ(raiz.filhos.size(), 3);
+    EXPECT_EQ(raiz.filhos[0].propriedades.value("label").toString(), "Abrir o Aerolume");
+    EXPECT_EQ(raiz.filhos[1].propriedades.value("type").toString(), "separator");
+    EXPECT_EQ(raiz.filhos[2].propriedades.value("label").toString(), "Sair");
+
+    app->janela()->close();
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return !app->janela()->isVisible(); }, 3000));
+    QRect simbolo;
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return !(simbolo = caixaDaTinta(faixaDoPainel())).isEmpty(); }, 10000));
+    // A left click opens the menu (the item is a menu); the keyboard picks the first entry.
+    // The panel reads a new item's menu in the background: until it has, a click does nothing.
+    const std::string x = std::to_string(simbolo.center().x()), y = std::to_string(simbolo.center().y());
+    EXPECT_TRUE(teste_ui::esperarAte(
+        [&] {
+            rodar({"xdotool", "mousemove", x, y, "click", "1"});
+            teste_ui::esperarAte([] { return false; }, 300);
+            rodar({"xdotool", "key", "Down", "Return"});
+            return teste_ui::esperarAte([&] { return app->janela()->isVisible(); }, 700);
+        },
+        15000));
+}
+
+const auto* const area = ::testing::AddGlobalTestEnvironment(new Area);
+
+}  // namespace
