@@ -60,6 +60,9 @@ std::string detalheSemServico() {
 
 void ControleDoMinimo::atualizarServico() {
     const std::optional<std::int64_t> minimo = Servico::minimoConfigurado();
+    // Where no minimum can be set and none is installed, the slider and its value would
+    // promise one: they stand empty and disabled.
+    vistas_.slider()->setEnabled(minimo || capacidades::minimoAjustavel());
     if (minimo) {
         mostrarServicoAtivo(*minimo);
     } else if (!capacidades::minimoAjustavel()) {
@@ -88,7 +91,9 @@ void ControleDoMinimo::mostrarServicoAtivo(std::int64_t minimo) {
 std::int64_t ControleDoMinimo::minimoEscolhido() const { return truncado(vistas_.slider()->valor()); }
 
 void ControleDoMinimo::mostrarValorDoSlider() {
-    vistas_.sliderValor()->setText(texto(rpmTextoComUnidade(static_cast<double>(minimoEscolhido()))));
+    vistas_.sliderValor()->setText(vistas_.slider()->isEnabled()
+                                       ? texto(rpmTextoComUnidade(static_cast<double>(minimoEscolhido())))
+                                       : QString());
     atualizarBotoes();
 }
 
