@@ -57,6 +57,23 @@ const Tabela& traducoes() {
          "tampa fechada e sem tela externa, põe o Mac para dormir.",
          "Checks every 15 seconds and at startup. If an app lowers the minimum, it comes right back. With the "
          "lid closed and no external display, it puts the Mac to sleep."},
+        {"Confere a cada 15 segundos e ao ligar. Se algum programa baixar o mínimo, ele volta sozinho. A tampa fica "
+         "com o sistema (logind): o serviço não muda o que acontece ao fechá-la.",
+         "Checks every 15 seconds and at startup. If a program lowers the minimum, it comes right back. The lid is "
+         "up to the system (logind): the service doesn't change what happens when you close it."},
+        {"O serviço instalado é de outra versão. Clique em Aplicar para atualizar.",
+         "The installed service is from another version. Click Apply to update."},
+        {"Aplicar e Desativar pedem a senha de um administrador. O Aerolume nunca baixa uma velocidade maior que o "
+         "Mac peça.",
+         "Apply and Turn off ask for an administrator's password. Aerolume never lowers a higher speed requested "
+         "by the Mac."},
+        {"A ventoinha usa o mínimo de fábrica (%@ RPM) e o controle do próprio Mac.",
+         "The fan uses the factory minimum (%@ RPM) and the Mac's own control."},
+        {"Mínimo indisponível neste Mac", "Minimum unavailable on this Mac"},
+        {"O sistema lê a ventoinha, mas não deixa definir o mínimo aqui (chip T2 ou sem o driver applesmc). O "
+         "aerolume-verificar diz qual.",
+         "The system reads the fan but doesn't let the minimum be set here (T2 chip, or no applesmc driver). "
+         "aerolume-verificar tells which."},
         {"Serviço desativado", "Service off"},
         {"A ventoinha usa o mínimo de fábrica (%@ RPM) e o controle do macOS.",
          "The fan uses the factory minimum (%@ RPM) and macOS control."},

@@ -7,5 +7,7 @@ namespace capacidades {
 bool minimoAjustavel();
 // Whether the operating system itself decides what a closed lid does (true on Linux: logind).
 bool tampaDoSistema();
+// Whether the system is macOS, whose own fan control and password the window's texts name.
+bool sistemaMacOS();
 
 }  // namespace capacidades

@@ -49,7 +49,7 @@ void App::desativar() {
         alerta(janela(), "alertaDesativar", L("Desativar o mínimo da ventoinha?"),
                L("O serviço será removido e o mínimo volta ao de fábrica (%@ RPM). Você pode ativar de novo quando "
                  "quiser.",
-                 rpmTexto(static_cast<double>(Servico::minimoFabrica))));
+                 rpmTexto(static_cast<double>(Servico::minimoDeFabrica()))));
     Botao* confirmar = folha->adicionarBotao(texto(L("Desativar")));
     folha->definirCancelar(folha->adicionarBotao(texto(L("Cancelar"))));
     connect(folha, &Folha::terminou, this, [this, confirmar](Botao* clicado) {

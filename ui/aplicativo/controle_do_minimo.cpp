@@ -7,6 +7,7 @@
 
 #include "i18n/idioma.h"
 #include "i18n/rpm_texto.h"
+#include "platform/capacidades.h"
 #include "service/servico.h"
 #include "ui/aplicativo/vistas_da_janela.h"
 #include "ui/componentes/botao.h"
@@ -27,31 +28,53 @@ std::int64_t truncado(double valor) {
     return static_cast<std::int64_t>(valor);
 }
 
-// The detail under an installed service's status: the first that applies.
+// The detail under an installed service's status: the first that applies. Where the system
+// itself decides what a closed lid does, the service leaves the lid alone and says so.
 std::string detalheDoServicoAtivo() {
+    const bool tampaDoSistema = capacidades::tampaDoSistema();
     if (Servico::soAntigo())
         return L("Ainda é a versão antiga (tide-wind). Clique em Aplicar para trocar pelo serviço aerolume.");
+    if (Servico::temTampa() && tampaDoSistema)
+        return L(
+            "Confere a cada 15 segundos e ao ligar. Se algum programa baixar o mínimo, ele volta sozinho. A tampa "
+            "fica com o sistema (logind): o serviço não muda o que acontece ao fechá-la.");
     if (Servico::temTampa())
         return L(
             "Confere a cada 15 segundos e ao ligar o Mac. Se algum app baixar o mínimo, "
             "ele volta sozinho. Com a tampa fechada e sem tela externa, põe o Mac para "
             "dormir.");
+    if (tampaDoSistema) return L("O serviço instalado é de outra versão. Clique em Aplicar para atualizar.");
     return L(
         "Há uma versão nova do serviço (põe o Mac para dormir ao fechar a tampa). "
         "Clique em Aplicar para atualizar.");
+}
+
+std::string detalheSemServico() {
+    const std::string fabrica = rpmTexto(static_cast<double>(Servico::minimoDeFabrica()));
+    if (capacidades::sistemaMacOS())
+        return L("A ventoinha usa o mínimo de fábrica (%@ RPM) e o controle do macOS.", fabrica);
+    return L("A ventoinha usa o mínimo de fábrica (%@ RPM) e o controle do próprio Mac.", fabrica);
 }
 
 }  // namespace
 
 void ControleDoMinimo::atualizarServico() {
     const std::optional<std::int64_t> minimo = Servico::minimoConfigurado();
+    // Where no minimum can be set and none is installed, the slider and its value would
+    // promise one: they stand empty and disabled.
+    vistas_.slider()->setEnabled(minimo || capacidades::minimoAjustavel());
     if (minimo) {
         mostrarServicoAtivo(*minimo);
+    } else if (!capacidades::minimoAjustavel()) {
+        vistas_.ponto()->definirCor(CorSistema::cinza);
+        vistas_.status()->setText(texto(L("Mínimo indisponível neste Mac")));
+        vistas_.statusDet()->setText(texto(
+            L("O sistema lê a ventoinha, mas não deixa definir o mínimo aqui (chip T2 ou sem o driver applesmc). "
+              "O aerolume-verificar diz qual.")));
     } else {
         vistas_.ponto()->definirCor(CorSistema::cinza);
         vistas_.status()->setText(texto(L("Serviço desativado")));
-        vistas_.statusDet()->setText(texto(L("A ventoinha usa o mínimo de fábrica (%@ RPM) e o controle do macOS.",
-                                             rpmTexto(static_cast<double>(Servico::minimoFabrica)))));
+        vistas_.statusDet()->setText(texto(detalheSemServico()));
     }
     mostrarValorDoSlider();
 }
@@ -68,7 +91,9 @@ void ControleDoMinimo::mostrarServicoAtivo(std::int64_t minimo) {
 std::int64_t ControleDoMinimo::minimoEscolhido() const { return truncado(vistas_.slider()->valor()); }
 
 void ControleDoMinimo::mostrarValorDoSlider() {
-    vistas_.sliderValor()->setText(texto(rpmTextoComUnidade(static_cast<double>(minimoEscolhido()))));
+    vistas_.sliderValor()->setText(vistas_.slider()->isEnabled()
+                                       ? texto(rpmTextoComUnidade(static_cast<double>(minimoEscolhido())))
+                                       : QString());
     atualizarBotoes();
 }
 
@@ -83,10 +108,12 @@ void ControleDoMinimo::atualizarBotoes() {
 }
 
 // While a reading's maximum is below the factory minimum, the slider can only hold values
-// that would lower the fan below its floor: nothing is offered then.
+// that would lower the fan below its floor: nothing is offered then, nor where the machine
+// takes no minimum at all.
 bool ControleDoMinimo::podeAplicar() const {
-    return vistas_.slider()->maximoValor() >= static_cast<double>(Servico::minimoFabrica) &&
-           minimoEscolhido() >= Servico::minimoFabrica;
+    const std::int64_t fabrica = Servico::minimoDeFabrica();
+    return capacidades::minimoAjustavel() && vistas_.slider()->maximoValor() >= static_cast<double>(fabrica) &&
+           minimoEscolhido() >= fabrica;
 }
 
 void ControleDoMinimo::mexeuSlider() {

@@ -12,6 +12,7 @@
 
 #include "i18n/idioma.h"
 #include "i18n/rpm_texto.h"
+#include "platform/capacidades.h"
 #include "service/servico.h"
 #include "ui/aplicativo/ajudantes_da_janela.h"
 #include "ui/componentes/botao.h"
@@ -75,9 +76,12 @@ Rotulo* notaMarca() {
 }
 
 Rotulo* notaSenha() {
-    auto* nota = rotulo(
-        "Aplicar e Desativar pedem a senha do Mac. O Aerolume nunca baixa uma velocidade maior que o macOS peça.", 10,
-        QFont::Normal, CorSistema::rotuloTerciario);
+    auto* nota = rotulo(capacidades::sistemaMacOS()
+                            ? "Aplicar e Desativar pedem a senha do Mac. O Aerolume nunca baixa uma velocidade maior "
+                              "que o macOS peça."
+                            : "Aplicar e Desativar pedem a senha de um administrador. O Aerolume nunca baixa uma "
+                              "velocidade maior que o Mac peça.",
+                        10, QFont::Normal, CorSistema::rotuloTerciario);
     nota->setObjectName("nota");
     nota->definirQuebra(390, 2);
     return nota;
@@ -95,7 +99,7 @@ VistasDaJanela::VistasDaJanela()
       ponto_(new Ponto),
       status_(rotulo("", 13, QFont::DemiBold)),
       statusDet_(rotulo("", 11, QFont::Normal, CorSistema::rotuloSecundario)),
-      slider_(new Deslizante(valorInicialDoSlider, static_cast<double>(Servico::minimoFabrica), tetoDoSlider,
+      slider_(new Deslizante(valorInicialDoSlider, static_cast<double>(Servico::minimoDeFabrica()), tetoDoSlider,
                              marcasDoSlider)),
       sliderValor_(rotulo(rpmTextoComUnidade(valorInicialDoSlider), 13, QFont::DemiBold)),
       bAplicar_(new Botao(QString::fromStdString(L("Aplicar")))),
@@ -227,7 +231,7 @@ QWidget* VistasDaJanela::linhaMinimo() {
 
 QWidget* VistasDaJanela::linhaEscala() {
     auto* escala = new QHBoxLayout;
-    escala->addWidget(rotulo(L("%@ (fábrica)", rpmTexto(static_cast<double>(Servico::minimoFabrica))), 10,
+    escala->addWidget(rotulo(L("%@ (fábrica)", rpmTexto(static_cast<double>(Servico::minimoDeFabrica()))), 10,
                              QFont::Normal, CorSistema::rotuloTerciario));
     escala->addWidget(espacador());
     escala->addWidget(rotulo(rpmTexto(tetoDoSlider), 10, QFont::Normal, CorSistema::rotuloTerciario));

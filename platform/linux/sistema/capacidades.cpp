@@ -13,5 +13,6 @@ bool minimoAjustavel() {
 }
 
 bool tampaDoSistema() { return true; }
+bool sistemaMacOS() { return false; }
 
 }  // namespace capacidades

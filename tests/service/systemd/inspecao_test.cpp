@@ -108,13 +108,9 @@ TEST_F(MinimoDeFabrica, OGuardadoVence) {
     EXPECT_EQ(Servico::minimoDeFabrica(), 1400);
 }
 
-TEST_F(MinimoDeFabrica, SemServicoEOMinimoAtualDoFan) {
-    EXPECT_EQ(Servico::minimoDeFabrica(), 1299);
-    ASSERT_TRUE(smc::remover("F0Mn"));
+// The fan's own minimum is never taken for the factory's: it may be one a service set.
+TEST_F(MinimoDeFabrica, NadaGuardadoEAConstante) {
     EXPECT_EQ(Servico::minimoDeFabrica(), Servico::minimoFabrica);
-}
-
-TEST_F(MinimoDeFabrica, ComServicoENadaGuardadoEAConstante) {
     teste::escrever(servico(), sd::textoServico(2500));
     ASSERT_TRUE(smc::definirValor("F0Mn", 2500));
     EXPECT_EQ(Servico::minimoDeFabrica(), Servico::minimoFabrica);
@@ -124,11 +120,11 @@ TEST_F(MinimoDeFabrica, UmGuardadoEstragadoNaoConta) {
     for (const char* texto : {"", "\n", "abc\n", "0\n", "-1300\n", "1300\n\n", "1300", " 1300\n", "99999999999999999999\n"}) {
         SCOPED_TRACE(texto);
         teste::escrever(guardado(), texto);
-        const std::int64_t esperado = std::string(texto) == "1300" ? 1300 : 1299;
+        const std::int64_t esperado = std::string(texto) == "1300" ? 1300 : Servico::minimoFabrica;
         EXPECT_EQ(Servico::minimoDeFabrica(), esperado);
     }
     teste::escrever(guardado(), std::string(100, '1'));
-    EXPECT_EQ(Servico::minimoDeFabrica(), 1299);
+    EXPECT_EQ(Servico::minimoDeFabrica(), Servico::minimoFabrica);
 }
 
 }  // namespace
