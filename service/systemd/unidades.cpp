@@ -5,7 +5,12 @@ namespace Servico::systemd {
 
 namespace interno {
 
-// Run once per start, as root, by the timer; nothing keeps running in between.
+// Run once per start, as root, by the timer; nothing keeps running in between. The program
+// only reads and writes the SMC driver's attributes in /sys and writes to standard error, so
+// everything else is closed to it: the rest of the file system is read-only or hidden, and it
+// has no network, sockets, devices, new privileges or privileged system calls. /sys itself
+// stays writable (no ProtectKernelTunables), as the minimum is written there. Root keeps its
+// capabilities: which of them the driver's write needs only a real Mac can tell.
 std::string textoServico(std::string_view minimo) {
     std::string texto;
     texto += "[Unit]\n";
@@ -14,6 +19,17 @@ std::string textoServico(std::string_view minimo) {
     texto += "[Service]\n";
     texto += "Type=oneshot\n";
     texto += "ExecStart=" + std::string(programa) + " " + std::string(minimo) + " " + std::string(opcaoTampa) + "\n";
+    for (const char* diretiva :
+         {"NoNewPrivileges=yes", "ProtectSystem=strict", "ProtectHome=yes", "PrivateTmp=yes", "PrivateDevices=yes",
+          "PrivateNetwork=yes", "PrivateIPC=yes", "PrivateMounts=yes", "ProtectKernelModules=yes",
+          "ProtectKernelLogs=yes", "ProtectControlGroups=yes", "ProtectClock=yes", "ProtectHostname=yes",
+          "ProtectProc=invisible", "ProcSubset=pid", "RestrictAddressFamilies=none", "RestrictNamespaces=yes",
+          "RestrictRealtime=yes", "RestrictSUIDSGID=yes", "LockPersonality=yes", "MemoryDenyWriteExecute=yes",
+          "SystemCallArchitectures=native", "SystemCallFilter=@system-service",
+          "SystemCallFilter=~@privileged @resources", "SystemCallErrorNumber=EPERM", "UMask=0077"}) {
+        texto += diretiva;
+        texto += '\n';
+    }
     return texto;
 }
 

@@ -40,14 +40,11 @@ int rodar(std::vector<std::string> argumentos) {
     return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
 }
 
-TEST(UnidadesSystemd, OTextoDoServicoLevaOMinimoSoNoExecStart) {
-    EXPECT_EQ(sd::textoServico(2500),
-              "[Unit]\n"
-              "Description=Aerolume: keeps the fan at its minimum speed\n"
-              "\n"
-              "[Service]\n"
-              "Type=oneshot\n"
-              "ExecStart=/usr/libexec/aerolume/aerolume 2500 --tampa\n");
+TEST(UnidadesSystemd, OMinimoSoNoExecStart) {
+    const std::string texto = sd::textoServico(2500);
+    EXPECT_TRUE(texto.starts_with("[Unit]\nDescription=Aerolume: keeps the fan at its minimum speed\n\n[Service]\n"
+                                  "Type=oneshot\nExecStart=/usr/libexec/aerolume/aerolume 2500 --tampa\n"));
+    EXPECT_EQ(texto.find("2500"), texto.rfind("2500"));
     EXPECT_NE(sd::textoTimer().find("\nOnBootSec=0\nOnUnitActiveSec=15s\nAccuracySec=1s\n"), std::string::npos);
 }
 
@@ -62,6 +59,21 @@ TEST(UnidadesSystemd, SystemdAnalyzeVerifyAceitaAsDuasSemAviso) {
     EXPECT_EQ(execucao.status, 0) << execucao.erro;
     // An unknown key or a value it cannot parse is only a warning.
     EXPECT_EQ(execucao.erro, "");
+}
+
+// systemd's own measure of what a root service could do to the machine, 0 (nothing) to 10,
+// in tenths for --threshold. Dropping any of the unit's sandboxing raises it past 3.0. The
+// minimum's write lives in /sys, so that must stay writable.
+TEST(UnidadesSystemd, OServicoFicaFechadoNaCaixaDeAreiaDoSystemd) {
+    const fs::path unidade = teste::pastaDoTeste() / "copias" / "com.quillmoss.aerolume.service";
+    teste::escrever(unidade, sd::textoServico(2500));
+    auto execucao = teste::systemd::noSistema(
+        {"/usr/bin/systemd-analyze", "security", "--offline=true", "--threshold=30", unidade.string()},
+        teste::systemd::Polkit::nenhum);
+    EXPECT_EQ(execucao.status, 0) << execucao.erro;
+    const std::string texto = sd::textoServico(2500);
+    EXPECT_EQ(texto.find("ProtectKernelTunables"), std::string::npos);
+    EXPECT_NE(texto.find("\nProtectSystem=strict\n"), std::string::npos);
 }
 
 TEST(UnidadesSystemd, SystemctlHabilitaOTimerSemOSystemdRodando) {
