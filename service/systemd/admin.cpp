@@ -42,7 +42,8 @@ std::string lerErro(int fd) {
 
 // The script is the program pkexec runs, named by its fixed path, so the administrator
 // authorises that script with those arguments and nothing else; no shell is involved.
-std::optional<std::string> admin(std::string_view script, const std::vector<std::string>& argumentos) {
+std::optional<std::string> admin(std::string_view script, const std::vector<std::string>& argumentos,
+                                 ErroNoSucesso erroNoSucesso) {
     const std::string pkexecTexto(pkexec), scriptTexto(script);
     if (::access(pkexecTexto.c_str(), X_OK) != 0)
         return L("O pkexec não está instalado; sem ele o Aerolume não consegue pedir a senha de administrador.");
@@ -85,6 +86,7 @@ std::optional<std::string> admin(std::string_view script, const std::vector<std:
     if (!WIFEXITED(estado)) return L("Erro desconhecido.");
     switch (WEXITSTATUS(estado)) {
         case 0:
+            if (erroNoSucesso == ErroNoSucesso::aviso && !mensagem.empty()) return mensagem;
             return std::nullopt;
         case statusDispensado:
             return std::string();

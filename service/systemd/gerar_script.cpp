@@ -4,6 +4,7 @@
 //   gerar_script TEMPLATE OUTPUT
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/linux/smc/codificacao.h"
+#include "platform/sistema.h"
 #include "service/systemd/systemd.h"
 #include "service/systemd/systemd_interno.h"
 
@@ -39,6 +42,10 @@ int main(int argc, char** argv) {
         {"PASTA_DE_ESTADO", std::string(sd::pastaDeEstado)},
         {"MINIMO_GUARDADO", std::string(sd::minimoGuardado)},
         {"MINIMO_DO_FAN", std::string(sd::minimoDoFan)},
+        // The scripts read and write fan1_min themselves: the applesmc driver's bounds, and
+        // its rounding as the Linux backend states it, in whole RPM.
+        {"RPM_MAXIMO", std::to_string(linux_smc::rpmMaximo)},
+        {"TOLERANCIA", std::to_string(static_cast<long long>(std::floor(sistema::toleranciaDoMinimo())))},
         {"OPCAO_EXATO", std::string(Servico::opcaoExato)},
         {"TEXTO_SERVICO", sd::interno::textoServico("$minimo")},
         {"TEXTO_TIMER", sd::textoTimer()},

@@ -15,9 +15,15 @@ namespace Servico::systemd::interno {
 // a shell variable in its place, so that the unit it installs and this one never differ.
 std::string textoServico(std::string_view minimo);
 
-// Runs `pkexec script argumentos...` and waits. No value: the script ended with status 0.
-// Empty text: the user dismissed the authentication. Otherwise the message to show.
-std::optional<std::string> admin(std::string_view script, const std::vector<std::string>& argumentos);
+// What the script's standard error is when it ends with status 0: nothing to tell, or what
+// the user must know of a change that counts as done all the same.
+enum class ErroNoSucesso { ignorado, aviso };
+
+// Runs `pkexec script argumentos...` and waits. No value: the script ended with status 0
+// (and, for an aviso, wrote nothing). Empty text: the user dismissed the authentication.
+// Otherwise the message to show.
+std::optional<std::string> admin(std::string_view script, const std::vector<std::string>& argumentos,
+                                 ErroNoSucesso erroNoSucesso);
 
 // The words of the service unit's ExecStart line (in its [Service] section, once, words
 // separated by single spaces), when the text is a unit this system could have written.

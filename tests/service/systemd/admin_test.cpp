@@ -31,12 +31,20 @@ std::string acao(Polkit polkit, const std::vector<std::string>& argumentos) {
     return execucao.saida;
 }
 
+// A service removed with no factory minimum kept to put back: done, and said.
+const std::string removidoSemMinimoDeFabrica =
+    "mensagem:The service was removed, but the fan's factory minimum was not put back: none was kept when the "
+    "service was installed.\n";
+
 TEST(AdminSystemd, AutorizadoOScriptRodaComoRootPelaAcaoDaPolitica) {
-    teste::escrever(servico(), sd::textoServico(2500));
     EXPECT_EQ(acao(Polkit::permitir, {"desativar"}), "sucesso\n");
-    EXPECT_FALSE(teste::existe(servico()));
     // Only Aerolume's actions are authorised: pkexec found this one by its exec.path.
     EXPECT_NE(pedidosAoPolkit().find("\"com.quillmoss.aerolume.desativar\""), std::string::npos);
+
+    // The removal ends with status 0, and what the script said still reaches the application.
+    teste::escrever(servico(), sd::textoServico(2500));
+    EXPECT_EQ(acao(Polkit::permitir, {"desativar"}), removidoSemMinimoDeFabrica);
+    EXPECT_FALSE(teste::existe(servico()));
 }
 
 TEST(AdminSystemd, OMinimoChegaAoDialogoComoArgumentoEOErroDoScriptEAMensagem) {
@@ -81,7 +89,7 @@ TEST(AdminSystemd, OPolkitdDeVerdadeLeAPoliticaInstalada) {
     EXPECT_NE(execucao.saida.find("at the end of: $(command_line)"), std::string::npos);
 
     teste::escrever(servico(), sd::textoServico(2500));
-    EXPECT_EQ(acao(Polkit::polkitd, {"desativar"}), "sucesso\n");
+    EXPECT_EQ(acao(Polkit::polkitd, {"desativar"}), removidoSemMinimoDeFabrica);
     EXPECT_FALSE(teste::existe(servico()));
 }
 
