@@ -2,6 +2,11 @@
 
 #include <QFrame>
 #include <QPainter>
+#include <algorithm>
+
+#include "i18n/idioma.h"
+#include "i18n/rpm_texto.h"
+#include "service/servico.h"
 
 namespace {
 
@@ -30,4 +35,12 @@ CorSistema corTemp(std::optional<double> temperatura) {
     if (*temperatura >= 90) return CorSistema::vermelho;
     if (*temperatura >= 75) return CorSistema::laranja;
     return CorSistema::rotulo;
+}
+
+std::int64_t menorMinimoEscolhivel() { return std::max(Servico::minimoDeFabrica(), Servico::minimoFabrica); }
+
+std::string textoDoMenorMinimo() {
+    const std::int64_t menor = menorMinimoEscolhivel();
+    const std::string texto = rpmTexto(static_cast<double>(menor));
+    return menor == Servico::minimoDeFabrica() ? L("%@ (fábrica)", texto) : texto;
 }

@@ -1,7 +1,9 @@
 // Small helpers the window's part builds its rows with.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <string>
 
 #include "ui/componentes/cores.h"
 
@@ -11,3 +13,8 @@ class QFrame;
 QFrame* sep();
 // The temperature card's value colour: orange from 75 °C, red from 90 °C.
 CorSistema corTemp(std::optional<double> temperatura);
+// The lowest minimum the slider offers: the fan's factory minimum, but never below the
+// lowest the service program takes (a Mac whose fan idles lower than that keeps the floor).
+std::int64_t menorMinimoEscolhivel();
+// The slider's left label: that minimum, marked as the factory's when it is.
+std::string textoDoMenorMinimo();

@@ -9,6 +9,7 @@
 #include "i18n/rpm_texto.h"
 #include "platform/capacidades.h"
 #include "service/servico.h"
+#include "ui/aplicativo/ajudantes_da_janela.h"
 #include "ui/aplicativo/vistas_da_janela.h"
 #include "ui/componentes/botao.h"
 #include "ui/componentes/deslizante.h"
@@ -111,9 +112,9 @@ void ControleDoMinimo::atualizarBotoes() {
 // that would lower the fan below its floor: nothing is offered then, nor where the machine
 // takes no minimum at all.
 bool ControleDoMinimo::podeAplicar() const {
-    const std::int64_t fabrica = Servico::minimoDeFabrica();
-    return capacidades::minimoAjustavel() && vistas_.slider()->maximoValor() >= static_cast<double>(fabrica) &&
-           minimoEscolhido() >= fabrica;
+    const std::int64_t menor = menorMinimoEscolhivel();
+    return capacidades::minimoAjustavel() && vistas_.slider()->maximoValor() >= static_cast<double>(menor) &&
+           minimoEscolhido() >= menor;
 }
 
 void ControleDoMinimo::mexeuSlider() {

@@ -99,7 +99,7 @@ VistasDaJanela::VistasDaJanela()
       ponto_(new Ponto),
       status_(rotulo("", 13, QFont::DemiBold)),
       statusDet_(rotulo("", 11, QFont::Normal, CorSistema::rotuloSecundario)),
-      slider_(new Deslizante(valorInicialDoSlider, static_cast<double>(Servico::minimoDeFabrica()), tetoDoSlider,
+      slider_(new Deslizante(valorInicialDoSlider, static_cast<double>(menorMinimoEscolhivel()), tetoDoSlider,
                              marcasDoSlider)),
       sliderValor_(rotulo(rpmTextoComUnidade(valorInicialDoSlider), 13, QFont::DemiBold)),
       bAplicar_(new Botao(QString::fromStdString(L("Aplicar")))),
@@ -231,8 +231,7 @@ QWidget* VistasDaJanela::linhaMinimo() {
 
 QWidget* VistasDaJanela::linhaEscala() {
     auto* escala = new QHBoxLayout;
-    escala->addWidget(rotulo(L("%@ (fábrica)", rpmTexto(static_cast<double>(Servico::minimoDeFabrica()))), 10,
-                             QFont::Normal, CorSistema::rotuloTerciario));
+    escala->addWidget(rotulo(textoDoMenorMinimo(), 10, QFont::Normal, CorSistema::rotuloTerciario));
     escala->addWidget(espacador());
     escala->addWidget(rotulo(rpmTexto(tetoDoSlider), 10, QFont::Normal, CorSistema::rotuloTerciario));
     return linha("linhaEscala", escala);
