@@ -1,6 +1,8 @@
-// Builds the administrator scripts from their templates (ativar.in, desativar.in), filling
-// in the paths and the unit texts from the same code the application uses, so that the
-// script installs exactly the units this system reads back.
+// Builds the administrator scripts and the shell library they source from their templates
+// (ativar.in, desativar.in, minimo-de-fabrica.in), filling in the paths and the unit texts
+// from the same code the application uses, so that the script installs exactly the units
+// this system reads back. A template that starts with "#!" makes a program (mode 0755);
+// the library, which is only sourced, gets 0644.
 //   gerar_script TEMPLATE OUTPUT
 #include <sys/stat.h>
 
@@ -37,6 +39,7 @@ int main(int argc, char** argv) {
     }
     const std::map<std::string, std::string> valores = {
         {"PROGRAMA", std::string(sd::programa)},
+        {"BIBLIOTECA", std::string(sd::bibliotecaMinimoDeFabrica)},
         {"UNIDADE_SERVICO", std::string(sd::unidadeServico)},
         {"UNIDADE_TIMER", std::string(sd::unidadeTimer)},
         {"PASTA_DE_ESTADO", std::string(sd::pastaDeEstado)},
@@ -84,7 +87,8 @@ int main(int argc, char** argv) {
     std::ofstream saida(argv[2], std::ios::binary | std::ios::trunc);
     saida << script;
     saida.close();
-    if (!saida || ::chmod(argv[2], 0755) != 0) {
+    const mode_t modo = modelo.starts_with("#!") ? 0755 : 0644;
+    if (!saida || ::chmod(argv[2], modo) != 0) {
         std::fprintf(stderr, "gerar_script: cannot write %s\n", argv[2]);
         return 1;
     }

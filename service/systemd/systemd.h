@@ -14,6 +14,8 @@ namespace Servico::systemd {
 inline constexpr std::string_view programa = "/usr/libexec/aerolume/aerolume";
 inline constexpr std::string_view scriptAtivar = "/usr/libexec/aerolume/ativar";
 inline constexpr std::string_view scriptDesativar = "/usr/libexec/aerolume/desativar";
+// What both scripts and the package's postinst source to read and keep the factory minimum.
+inline constexpr std::string_view bibliotecaMinimoDeFabrica = "/usr/libexec/aerolume/minimo-de-fabrica";
 inline constexpr std::string_view pkexec = "/usr/bin/pkexec";
 
 // Written by the scripts, never by the package.

@@ -113,13 +113,21 @@ TEST_F(Scripts, AtivarDeNovoTrocaAsUnidadesEMantemOMinimoGuardado) {
     EXPECT_EQ(Servico::minimoConfigurado(), 3100);
 }
 
-TEST_F(Scripts, ComServicoInstaladoENadaGuardadoNaoGuardaOMinimoAtual) {
+TEST_F(Scripts, ComUmaUnidadeInstaladaENadaGuardadoNaoGuardaOMinimoAtual) {
     // The fan's minimum is then ours, not the maker's.
-    teste::escrever(servico(), sd::textoServico(2000));
-    auto execucao = rodar({ativar, "2500"});
-    ASSERT_EQ(execucao.status, 0) << execucao.erro;
-    EXPECT_FALSE(teste::existe(guardado()));
-    EXPECT_EQ(teste::ler(servico()), sd::textoServico(2500));
+    const std::vector<std::pair<fs::path, std::string>> unidades = {
+        {servico(), sd::textoServico(2000)},
+        {timer(), sd::textoTimer()},
+    };
+    for (const auto& [unidade, texto] : unidades) {
+        SCOPED_TRACE(unidade.filename().string());
+        fs::remove_all(teste::systemd::pastaDasUnidades());
+        teste::escrever(unidade, texto);
+        auto execucao = rodar({ativar, "2500"});
+        ASSERT_EQ(execucao.status, 0) << execucao.erro;
+        EXPECT_FALSE(teste::existe(guardado()));
+        EXPECT_EQ(teste::ler(servico()), sd::textoServico(2500));
+    }
 }
 
 TEST_F(Scripts, AtivarRecusaUmMinimoQueNaoEUmNumeroSimples) {

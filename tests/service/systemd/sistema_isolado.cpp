@@ -69,7 +69,8 @@ Execucao noSistema(const std::vector<std::string>& comando, Polkit polkit) {
     std::vector<std::string> textos = {"/usr/bin/unshare", "--mount", "--pid", "--fork", "--kill-child",
                                        "/bin/sh", AEROLUME_SISTEMA_ISOLADO, pastaDoTeste().string(),
                                        pastaDasUnidades().string(), pastaDeEstado().string(), AEROLUME_PROGRAMA,
-                                       AEROLUME_ATIVAR, AEROLUME_DESATIVAR, AEROLUME_POLITICA, nomeDoModo(polkit),
+                                       AEROLUME_ATIVAR, AEROLUME_DESATIVAR, AEROLUME_BIBLIOTECA, AEROLUME_POLITICA,
+                                       nomeDoModo(polkit),
                                        "--"};
     if (comoScript)
         for (const char* parte : {"/usr/bin/umockdev-run", "-d", AEROLUME_APPLESMC, "--"}) textos.emplace_back(parte);
