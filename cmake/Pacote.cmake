@@ -25,8 +25,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, pkexec | policykit-1, systemd")
 set(CPACK_STRIP_FILES ON)
 
-# Removal turns the service off (prerm); purging forgets the kept factory minimum (postrm).
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/pacote/prerm ${PROJECT_SOURCE_DIR}/pacote/postrm)
+# Installing keeps fan 0's factory minimum (postinst); removal turns the service off (prerm);
+# purging forgets the kept factory minimum (postrm).
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+  ${PROJECT_SOURCE_DIR}/pacote/postinst ${PROJECT_SOURCE_DIR}/pacote/prerm ${PROJECT_SOURCE_DIR}/pacote/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

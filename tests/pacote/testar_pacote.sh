@@ -55,6 +55,7 @@ grep '^d' "$trabalho/conteudo" | grep -v '^drwxr-xr-x root/root ' && falha "fold
   for programa in aerolume ativar desativar; do
     echo "-rwxr-xr-x root/root ./usr/libexec/aerolume/$programa"
   done
+  echo "-rw-r--r-- root/root ./usr/libexec/aerolume/minimo-de-fabrica"
   echo "-rw-r--r-- root/root ./usr/share/applications/com.quillmoss.aerolume.desktop"
   echo "-rw-r--r-- root/root ./usr/share/doc/aerolume/changelog.gz"
   echo "-rw-r--r-- root/root ./usr/share/doc/aerolume/copyright"
@@ -65,11 +66,12 @@ grep '^d' "$trabalho/conteudo" | grep -v '^drwxr-xr-x root/root ' && falha "fold
   echo "-rw-r--r-- root/root ./usr/share/polkit-1/actions/com.quillmoss.aerolume.policy"
 } | sort >"$trabalho/esperados"
 diff -u "$trabalho/esperados" "$trabalho/arquivos" || falha "the package's files differ from the layout (- expected, + found)"
-# No postinst or preinst: installing changes nothing beyond what dpkg does.
+# No preinst: before the files are unpacked there is nothing to do.
 dpkg-deb --ctrl-tarfile "$deb" | listar | grep -v '^d' >"$trabalho/controle"
 diff -u - "$trabalho/controle" <<FIM || falha "the control files differ (- expected, + found)"
 -rw-r--r-- root/root ./control
 -rw-r--r-- root/root ./md5sums
+-rwxr-xr-x root/root ./postinst
 -rwxr-xr-x root/root ./postrm
 -rwxr-xr-x root/root ./prerm
 FIM
@@ -112,12 +114,14 @@ for acao, script in esperadas.items():
 FIM
 [ "$(zcat "$arvore/usr/share/doc/aerolume/changelog.gz" | dpkg-parsechangelog -l- -S Version)" = "$versao" ] ||
   falha "the changelog's newest entry is not $versao"
-scripts=("$trabalho/scripts/prerm" "$trabalho/scripts/postrm")
+scripts=("$trabalho/scripts/postinst" "$trabalho/scripts/prerm" "$trabalho/scripts/postrm")
 for script in "$arvore"/usr/libexec/aerolume/{ativar,desativar}; do
   [ -f "$script" ] && head -c 64 "$script" | grep -q '^#!/bin/\(ba\)\?sh' && scripts+=("$script")
 done
-# Warnings and errors; shellcheck's style notes are left to the scripts' authors.
-shellcheck --severity=warning "${scripts[@]}" || falha "shellcheck"
+scripts+=("$arvore/usr/libexec/aerolume/minimo-de-fabrica")
+# Warnings and errors; shellcheck's style notes are left to the scripts' authors. What the
+# scripts source by its absolute path is read from the package's tree.
+shellcheck --severity=warning --external-sources --source-path="$arvore" "${scripts[@]}" || falha "shellcheck"
 
 echo "-- lintian"
 # Status 1: it found errors; above that, it could not look.
