@@ -18,7 +18,8 @@ inline constexpr std::string_view scriptDesativar = "/usr/libexec/aerolume/desat
 inline constexpr std::string_view bibliotecaMinimoDeFabrica = "/usr/libexec/aerolume/minimo-de-fabrica";
 inline constexpr std::string_view pkexec = "/usr/bin/pkexec";
 
-// Written by the scripts, never by the package.
+// Written by the scripts, never shipped in the package: the units by ativar alone, the
+// kept factory minimum also by the package's postinst, through the same library.
 inline constexpr std::string_view unidadeServico = "/etc/systemd/system/com.quillmoss.aerolume.service";
 inline constexpr std::string_view unidadeTimer = "/etc/systemd/system/com.quillmoss.aerolume.timer";
 inline constexpr std::string_view pastaDeEstado = "/var/lib/aerolume";
