@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/comum/registro_smc.h"
 #include "platform/iokit.h"
 #include "platform/linux/smc/codificacao.h"
 #include "platform/linux/smc/driver.h"
@@ -15,24 +16,9 @@
 #include "platform/linux/sysfs/atributos.h"
 
 using namespace linux_smc;
+using namespace registro_smc;
 
 namespace {
-
-constexpr aerolume_io_service servicoAppleSmc = 0x2a03;
-constexpr aerolume_io_task tarefaPropria = 0x0103;
-constexpr std::uint32_t metodoSmc = 2;
-constexpr std::size_t tamanhoRegistro = 80;
-
-// Offsets in the record, host byte order.
-constexpr std::size_t posChave = 0;
-constexpr std::size_t posTamanho = 28;
-constexpr std::size_t posTipo = 32;
-constexpr std::size_t posResultado = 40;
-constexpr std::size_t posComando = 42;
-constexpr std::size_t posIndice = 44;
-constexpr std::size_t posBytes = 48;
-
-enum Comando : std::uint8_t { ler = 5, escrever = 6, chaveNaPosicao = 8, informacao = 9 };
 
 // The SMC's own result codes, as a Mac's SMC answers them.
 constexpr std::uint8_t resultadoChaveDesconhecida = 0x84;
@@ -44,8 +30,8 @@ char dicionarioOutro;
 
 struct Processo {
     std::mutex trava;
-    std::array<aerolume_io_connect, 16> conexoes{};
-    aerolume_io_connect proximaConexao = 0x5103;
+    Conexoes conexoes{};
+    aerolume_io_connect proximaConexao = primeiraConexao;
     // Made by the first open after none was left open.
     std::optional<Tabela> tabela;
 };
@@ -53,21 +39,6 @@ struct Processo {
 Processo& processo() {
     static Processo p;
     return p;
-}
-
-std::uint32_t lerU32(const std::uint8_t* r, std::size_t pos) {
-    std::uint32_t v;
-    std::memcpy(&v, r + pos, sizeof v);
-    return v;
-}
-
-void escreverU32(std::uint8_t* r, std::size_t pos, std::uint32_t v) { std::memcpy(r + pos, &v, sizeof v); }
-
-bool conexaoAberta(const Processo& p, aerolume_io_connect c) {
-    if (c == 0) return false;
-    for (aerolume_io_connect aberta : p.conexoes)
-        if (aberta == c) return true;
-    return false;
 }
 
 std::optional<std::int64_t> lerInteiro(const std::string& atributo) {
@@ -217,7 +188,7 @@ aerolume_io_return aerolume_io_connect_call_struct_method(aerolume_io_connect co
                                                           void* outputStruct, size_t* outputStructCnt) {
     Processo& p = processo();
     std::lock_guard bloqueio(p.trava);
-    if (!conexaoAberta(p, connection) || !p.tabela) return AEROLUME_IO_BAD_ARGUMENT;
+    if (!conexaoAberta(p.conexoes, connection) || !p.tabela) return AEROLUME_IO_BAD_ARGUMENT;
     if (selector != metodoSmc || !inputStruct || inputStructCnt != tamanhoRegistro || !outputStruct ||
         !outputStructCnt || *outputStructCnt < tamanhoRegistro)
         return AEROLUME_IO_BAD_ARGUMENT;

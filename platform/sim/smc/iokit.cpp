@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/comum/registro_smc.h"
 #include "platform/iokit.h"
 #include "platform/sim/base/simulador.h"
 #include "platform/sim/smc/estado.h"
@@ -16,24 +17,9 @@
 
 using namespace mac_simulado::smc;
 using namespace mac_simulado::smc::interno;
+using namespace registro_smc;
 
 namespace {
-
-constexpr aerolume_io_service servicoAppleSmc = 0x2a03;
-constexpr aerolume_io_task tarefaPropria = 0x0103;
-constexpr std::uint32_t metodoSmc = 2;
-constexpr std::size_t tamanhoRegistro = 80;
-
-// Offsets in the record, host byte order.
-constexpr std::size_t posChave = 0;
-constexpr std::size_t posTamanho = 28;
-constexpr std::size_t posTipo = 32;
-constexpr std::size_t posResultado = 40;
-constexpr std::size_t posComando = 42;
-constexpr std::size_t posIndice = 44;
-constexpr std::size_t posBytes = 48;
-
-enum Comando : std::uint8_t { ler = 5, escrever = 6, chaveNaPosicao = 8, informacao = 9 };
 
 // Stand-ins for the matching dictionaries: the one for AppleSMC, and one for any other class.
 char dicionarioAppleSmc;
@@ -41,8 +27,8 @@ char dicionarioOutro;
 
 struct Processo {
     std::mutex trava;
-    std::array<aerolume_io_connect, 16> conexoes{};
-    aerolume_io_connect proximaConexao = 0x5103;
+    Conexoes conexoes{};
+    aerolume_io_connect proximaConexao = primeiraConexao;
     ContagemIOKit contagem;
     std::function<void(const Troca&)> observador;
 };
@@ -50,21 +36,6 @@ struct Processo {
 Processo& processo() {
     static Processo p;
     return p;
-}
-
-std::uint32_t lerU32(const std::uint8_t* r, std::size_t pos) {
-    std::uint32_t v;
-    std::memcpy(&v, r + pos, sizeof v);
-    return v;
-}
-
-void escreverU32(std::uint8_t* r, std::size_t pos, std::uint32_t v) { std::memcpy(r + pos, &v, sizeof v); }
-
-bool conexaoAberta(Processo& p, aerolume_io_connect c) {
-    if (c == 0) return false;
-    for (aerolume_io_connect aberta : p.conexoes)
-        if (aberta == c) return true;
-    return false;
 }
 
 // Answers one record. `atraso` is set for a slow key, whose answer is held back by the caller
@@ -205,7 +176,7 @@ aerolume_io_return aerolume_io_connect_call_struct_method(aerolume_io_connect co
     {
         std::lock_guard bloqueio(p.trava);
         ++p.contagem.chamadas;
-        aberta = conexaoAberta(p, connection);
+        aberta = conexaoAberta(p.conexoes, connection);
         observador = p.observador;
     }
     troca.seletor = selector;

@@ -64,10 +64,16 @@ ln -s /proc/self/fd "$r/dev/fd"
 mount -t tmpfs -o ro,size=4k,nosuid,nodev,noexec tmpfs "$r/sys" || falhar "cannot mount /sys"
 mkdir -p "$r$caso" || falhar "cannot make the case's folder in the view"
 ligar "$caso" "$r$caso" rw
-# The helpers (bus configuration, polkit mock, umockdev device) stay readable where the
-# project lies below /tmp, which the view covers.
-mkdir -p "$r$aqui" || falhar "cannot make the helpers' folder in the view"
-ligar "$aqui" "$r$aqui" ro
+# The view's /tmp covers the machine's. Where the project lies below it, the helpers (bus
+# configuration, polkit mock, umockdev device) and the programs the command names from the
+# build stay readable at their paths.
+for caminho in "$aqui/." "$@"; do
+    case $caminho in /tmp/*) ;; *) continue ;; esac
+    [ -e "$caminho" ] && [ ! -e "$r$caminho" ] || continue
+    pasta=$(dirname "$caminho")
+    mkdir -p "$r$pasta" || falhar "cannot make $pasta in the view"
+    ligar "$pasta" "$r$pasta" ro
+done
 ligar "$unidades" "$r/etc/systemd/system" rw
 ligar "$estado" "$r/var/lib/aerolume" rw
 ligar "$programa" "$r/usr/libexec/aerolume/aerolume" ro

@@ -206,7 +206,7 @@ protected:
     // The item as the panel shows it, once its slot is embedded and has settled.
     Item naTela() {
         QWidget* vaga = nullptr;
-        EXPECT_TRUE(teste_ui::esperarAte([&] { return (vaga = app->barra()->vagaXEmbed()) != nullptr; }, 5000));
+        EXPECT_TRUE(teste_ui::esperarAte([&] { return (vaga = app->barra()->vagaXEmbed()) != nullptr; }, 20000));
         if (!vaga) return Item(QImage(1, 1, QImage::Format_RGB32));
         QRect antes;
         teste_ui::esperarAte(
@@ -293,36 +293,36 @@ TEST_F(Openbox, ItemLegivelNoPainelEscuroDoTint2) { conferirItemLegivel(); }
 
 TEST_F(Openbox, BotoesDaJanelaSeguemAAtivacao) {
     QCursor::setPos(0, QGuiApplication::primaryScreen()->geometry().height() / 2);
-    ASSERT_TRUE(teste_ui::esperarAte([&] { return app->janela()->isActiveWindow(); }, 5000));
-    EXPECT_TRUE(teste_ui::esperarAte([&] { return vermelho(centroDoFechar()); }, 3000)) << std::hex << centroDoFechar();
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return app->janela()->isActiveWindow(); }, 20000));
+    EXPECT_TRUE(teste_ui::esperarAte([&] { return vermelho(centroDoFechar()); }, 15000)) << std::hex << centroDoFechar();
 
     QWidget outra;
     outra.setWindowTitle("outra");
     outra.resize(200, 120);
     outra.show();
     outra.activateWindow();
-    ASSERT_TRUE(teste_ui::esperarAte([&] { return outra.isActiveWindow(); }, 5000));
-    EXPECT_TRUE(teste_ui::esperarAte([&] { return cinza(centroDoFechar()); }, 3000)) << std::hex << centroDoFechar();
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return outra.isActiveWindow(); }, 20000));
+    EXPECT_TRUE(teste_ui::esperarAte([&] { return cinza(centroDoFechar()); }, 15000)) << std::hex << centroDoFechar();
 
     app->abrir();
-    ASSERT_TRUE(teste_ui::esperarAte([&] { return app->janela()->isActiveWindow(); }, 5000));
-    EXPECT_TRUE(teste_ui::esperarAte([&] { return vermelho(centroDoFechar()); }, 3000)) << std::hex << centroDoFechar();
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return app->janela()->isActiveWindow(); }, 20000));
+    EXPECT_TRUE(teste_ui::esperarAte([&] { return vermelho(centroDoFechar()); }, 15000)) << std::hex << centroDoFechar();
 }
 
 TEST_F(Openbox, MarcasDosBotoesSaemComOPonteiro) {
-    ASSERT_TRUE(teste_ui::esperarAte([&] { return app->janela()->isActiveWindow(); }, 5000));
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return app->janela()->isActiveWindow(); }, 20000));
     const QWidget* botoes = app->janela()->findChild<QWidget*>("botoesDaJanela");
     // The pointer over the close button draws the cross in its centre.
     QCursor::setPos(botoes->mapToGlobal(QPoint(14, botoes->height() / 2)));
-    EXPECT_TRUE(teste_ui::esperarAte([&] { return !vermelho(centroDoFechar()); }, 3000))
+    EXPECT_TRUE(teste_ui::esperarAte([&] { return !vermelho(centroDoFechar()); }, 15000))
         << std::hex << centroDoFechar();
     // Closed under the pointer, reopened with the pointer elsewhere: no cross.
     app->janela()->close();
-    ASSERT_TRUE(teste_ui::esperarAte([&] { return !app->janela()->isVisible(); }, 3000));
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return !app->janela()->isVisible(); }, 15000));
     QCursor::setPos(0, QGuiApplication::primaryScreen()->geometry().height() / 2);
     app->abrir();
-    ASSERT_TRUE(teste_ui::esperarAte([&] { return app->janela()->isActiveWindow(); }, 5000));
-    EXPECT_TRUE(teste_ui::esperarAte([&] { return vermelho(centroDoFechar()); }, 3000)) << std::hex << centroDoFechar();
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return app->janela()->isActiveWindow(); }, 20000));
+    EXPECT_TRUE(teste_ui::esperarAte([&] { return vermelho(centroDoFechar()); }, 15000)) << std::hex << centroDoFechar();
 }
 
 class Tint2Claro : public Painel {

@@ -1,0 +1,53 @@
+// The AppleSMC user client's side of the conversation, as both backends serve it: the
+// 80-byte record of struct method 2, in host byte order, and its commands.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/iokit.h"
+
+namespace registro_smc {
+
+// The handles a backend gives out: any non-zero numbers do, as long as they stay the same.
+inline constexpr aerolume_io_service servicoAppleSmc = 0x2a03;
+inline constexpr aerolume_io_task tarefaPropria = 0x0103;
+inline constexpr aerolume_io_connect primeiraConexao = 0x5103;
+
+inline constexpr std::uint32_t metodoSmc = 2;
+inline constexpr std::size_t tamanhoRegistro = 80;
+
+// Offsets in the record.
+inline constexpr std::size_t posChave = 0;
+inline constexpr std::size_t posTamanho = 28;
+inline constexpr std::size_t posTipo = 32;
+inline constexpr std::size_t posResultado = 40;
+inline constexpr std::size_t posComando = 42;
+inline constexpr std::size_t posIndice = 44;
+inline constexpr std::size_t posBytes = 48;
+
+enum Comando : std::uint8_t { ler = 5, escrever = 6, chaveNaPosicao = 8, informacao = 9 };
+
+inline std::uint32_t lerU32(const std::uint8_t* registro, std::size_t pos) {
+    std::uint32_t valor;
+    std::memcpy(&valor, registro + pos, sizeof valor);
+    return valor;
+}
+
+inline void escreverU32(std::uint8_t* registro, std::size_t pos, std::uint32_t valor) {
+    std::memcpy(registro + pos, &valor, sizeof valor);
+}
+
+// The connections a process holds open; 0 is never one.
+using Conexoes = std::array<aerolume_io_connect, 16>;
+
+inline bool conexaoAberta(const Conexoes& conexoes, aerolume_io_connect conexao) {
+    if (conexao == 0) return false;
+    for (aerolume_io_connect aberta : conexoes)
+        if (aberta == conexao) return true;
+    return false;
+}
+
+}  // namespace registro_smc
