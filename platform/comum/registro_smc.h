@@ -50,4 +50,14 @@ inline bool conexaoAberta(const Conexoes& conexoes, aerolume_io_connect conexao)
     return false;
 }
 
+// Frees the slot of an open connection; false when that connection is not open.
+inline bool fecharConexao(Conexoes& conexoes, aerolume_io_connect conexao) {
+    for (aerolume_io_connect& aberta : conexoes) {
+        if (conexao == 0 || aberta != conexao) continue;
+        aberta = 0;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace registro_smc

@@ -150,12 +150,7 @@ aerolume_io_return aerolume_io_service_close(aerolume_io_connect connect) {
     Processo& p = processo();
     std::lock_guard bloqueio(p.trava);
     ++p.contagem.fechamentos;
-    for (aerolume_io_connect& aberta : p.conexoes) {
-        if (connect == 0 || aberta != connect) continue;
-        aberta = 0;
-        return AEROLUME_IO_SUCCESS;
-    }
-    return AEROLUME_IO_BAD_ARGUMENT;
+    return fecharConexao(p.conexoes, connect) ? AEROLUME_IO_SUCCESS : AEROLUME_IO_BAD_ARGUMENT;
 }
 
 aerolume_io_return aerolume_io_object_release(aerolume_io_object object) {
