@@ -50,6 +50,20 @@ inline bool conexaoAberta(const Conexoes& conexoes, aerolume_io_connect conexao)
     return false;
 }
 
+// Stand-ins for the matching dictionaries IOServiceMatching makes: one for AppleSMC, one
+// for any other class. Nothing is allocated, so a dictionary that is never consumed leaks nothing.
+inline char dicionarioAppleSmc;
+inline char dicionarioOutro;
+
+inline aerolume_io_matching dicionarioPara(const char* nomeDaClasse) {
+    const bool ehAppleSmc = nomeDaClasse && std::strcmp(nomeDaClasse, "AppleSMC") == 0;
+    return reinterpret_cast<aerolume_io_matching>(ehAppleSmc ? &dicionarioAppleSmc : &dicionarioOutro);
+}
+
+inline bool procuraAppleSmc(aerolume_io_matching dicionario) {
+    return dicionario == reinterpret_cast<aerolume_io_matching>(&dicionarioAppleSmc);
+}
+
 // Frees the slot of an open connection; false when that connection is not open.
 inline bool fecharConexao(Conexoes& conexoes, aerolume_io_connect conexao) {
     for (aerolume_io_connect& aberta : conexoes) {

@@ -24,10 +24,6 @@ namespace {
 constexpr std::uint8_t resultadoChaveDesconhecida = 0x84;
 constexpr std::uint8_t resultadoRecusado = 0x86;
 
-// Stand-ins for the matching dictionaries: the one for AppleSMC, and one for any other class.
-char dicionarioAppleSmc;
-char dicionarioOutro;
-
 struct Processo {
     std::mutex trava;
     Conexoes conexoes{};
@@ -135,13 +131,12 @@ aerolume_io_return responder(const Tabela& tabela, const std::uint8_t* entrada, 
 extern "C" {
 
 aerolume_io_matching aerolume_io_service_matching(const char* name) {
-    const bool ehAppleSmc = name && std::strcmp(name, "AppleSMC") == 0;
-    return reinterpret_cast<aerolume_io_matching>(ehAppleSmc ? &dicionarioAppleSmc : &dicionarioOutro);
+    return dicionarioPara(name);
 }
 
 // No driver, no AppleSMC service.
 aerolume_io_service aerolume_io_service_get_matching_service(aerolume_io_port, aerolume_io_matching matching) {
-    if (matching != reinterpret_cast<aerolume_io_matching>(&dicionarioAppleSmc)) return 0;
+    if (!procuraAppleSmc(matching)) return 0;
     return encontrarDriver() ? servicoAppleSmc : 0;
 }
 

@@ -21,10 +21,6 @@ using namespace registro_smc;
 
 namespace {
 
-// Stand-ins for the matching dictionaries: the one for AppleSMC, and one for any other class.
-char dicionarioAppleSmc;
-char dicionarioOutro;
-
 struct Processo {
     std::mutex trava;
     Conexoes conexoes{};
@@ -104,8 +100,7 @@ aerolume_io_matching aerolume_io_service_matching(const char* name) {
     std::lock_guard bloqueio(p.trava);
     ++p.contagem.matching;
     p.contagem.ultimoNomeProcurado = name ? name : "";
-    const bool ehAppleSmc = name && std::strcmp(name, "AppleSMC") == 0;
-    return reinterpret_cast<aerolume_io_matching>(ehAppleSmc ? &dicionarioAppleSmc : &dicionarioOutro);
+    return dicionarioPara(name);
 }
 
 aerolume_io_service aerolume_io_service_get_matching_service(aerolume_io_port mainPort, aerolume_io_matching matching) {
@@ -115,7 +110,7 @@ aerolume_io_service aerolume_io_service_get_matching_service(aerolume_io_port ma
         ++p.contagem.buscas;
         p.contagem.ultimaPortaDeBusca = mainPort;
     }
-    if (matching != reinterpret_cast<aerolume_io_matching>(&dicionarioAppleSmc)) return 0;
+    if (!procuraAppleSmc(matching)) return 0;
     Sessao s(false);
     if (!s.estado || Disponibilidade(s.estado->disponibilidade) == Disponibilidade::semServico) return 0;
     return servicoAppleSmc;
