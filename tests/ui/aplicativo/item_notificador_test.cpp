@@ -7,6 +7,7 @@
 // teste_ui_notificador_2x, at scale 2 (Qt's and the panel's).
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QApplication>
@@ -152,13 +153,32 @@ public:
 
     void TearDown() override {
         delete entrega;
+        // Xfce's settings store, started by the bus, writes its files into the home as it
+        // ends: it ends first, and the home goes only after it has.
+        const pid_t configuracoes =
+            pronta ? static_cast<pid_t>(
+                         QDBusConnection::sessionBus().interface()->servicePid(QStringLiteral("org.xfce.Xfconf")).value())
+                   : 0;
         // The application lets go of the display and the bus before they go away.
         delete aplicativo;
+        if (configuracoes > 0) {
+            kill(configuracoes, SIGTERM);
+            for (int tentativa = 0; tentativa < 100 && !terminou(configuracoes); ++tentativa) usleep(50'000);
+        }
         teste_ui::encerrarProcesso(gerenciador);
         teste_ui::encerrarProcesso(xvfb);
         teste_ui::encerrarProcesso(barramento);
         std::error_code erro;
         if (!casa.empty()) fs::remove_all(casa, erro);
+    }
+
+    // Not our child, so not ours to reap: gone, or a zombie its new parent has yet to reap.
+    static bool terminou(pid_t processo) {
+        std::ifstream estado("/proc/" + std::to_string(processo) + "/stat");
+        std::string linha;
+        if (!std::getline(estado, linha)) return true;
+        const size_t fimDoNome = linha.rfind(')');
+        return fimDoNome == std::string::npos || linha.compare(fimDoNome + 2, 1, "Z") == 0;
     }
 
     inline static std::vector<std::pair<std::string, std::string>> ambiente;
@@ -280,12 +300,16 @@ protected:
         lancar();
         const int altura = alturaDoPainel * AEROLUME_ESCALA;
         QRect simbolo;
-        EXPECT_TRUE(teste_ui::esperarAte([&] { return (simbolo = caixaDaTinta(faixaDoPainel())).height() >= altura / 2; },
-                                         10000))
+        // The tray may first lay the item out in a one-pixel slot; wait for the settled icon.
+        EXPECT_TRUE(teste_ui::esperarAte(
+            [&] {
+                simbolo = caixaDaTinta(faixaDoPainel());
+                return simbolo.height() >= altura / 2 && simbolo.width() >= altura / 2;
+            },
+            10000))
             << "symbol " << simbolo.width() << "x" << simbolo.height() << " in a panel " << altura << " high, ink #"
             << std::hex << (app->barra()->tinta().rgb() & 0xffffff) << " on #"
             << (corDeFundo(faixaDoPainel()).rgb() & 0xffffff);
-        EXPECT_GE(simbolo.width(), altura / 2);
     }
 
     inline static pid_t painel = 0;
