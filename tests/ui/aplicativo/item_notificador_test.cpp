@@ -6,8 +6,8 @@
 // connection of its own, is the speed the window shows. Built twice: at scale 1 and, as
 // teste_ui_notificador_2x, at scale 2 (Qt's and the panel's).
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QApplication>
@@ -156,9 +156,10 @@ public:
         // Xfce's settings store, started by the bus, writes its files into the home as it
         // ends: it ends first, and the home goes only after it has.
         const pid_t configuracoes =
-            pronta ? static_cast<pid_t>(
-                         QDBusConnection::sessionBus().interface()->servicePid(QStringLiteral("org.xfce.Xfconf")).value())
-                   : 0;
+            pronta
+                ? static_cast<pid_t>(
+                      QDBusConnection::sessionBus().interface()->servicePid(QStringLiteral("org.xfce.Xfconf")).value())
+                : 0;
         // The application lets go of the display and the bus before they go away.
         delete aplicativo;
         if (configuracoes > 0) {
@@ -247,8 +248,8 @@ protected:
     }
 
     // A call through the reader's own connection, answered while the event loop runs.
-    QDBusMessage chamar(const QString& destino, const QString& caminho, const QString& interface,
-                        const QString& metodo, const QVariantList& argumentos) {
+    QDBusMessage chamar(const QString& destino, const QString& caminho, const QString& interface, const QString& metodo,
+                        const QVariantList& argumentos) {
         QDBusMessage pedido = QDBusMessage::createMethodCall(destino, caminho, interface, metodo);
         pedido.setArguments(argumentos);
         QDBusPendingCall chamada = leitor_->asyncCall(pedido);
@@ -278,8 +279,10 @@ protected:
     // The panel as the screen shows it, in the screen's pixels.
     static QImage faixaDoPainel() {
         QScreen* tela = QGuiApplication::primaryScreen();
-        return tela->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32).copy(
-            0, 0, tela->geometry().width() * AEROLUME_ESCALA, alturaDoPainel * AEROLUME_ESCALA);
+        return tela->grabWindow(0)
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32)
+            .copy(0, 0, tela->geometry().width() * AEROLUME_ESCALA, alturaDoPainel * AEROLUME_ESCALA);
     }
 
     // Every pixel that reaches 4.5:1 against the panel's own colour, boxed.
