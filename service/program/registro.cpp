@@ -6,11 +6,13 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
 #include "platform/caminhos.h"
 #include "service/launchd/launchd.h"
+#include "service/systemd/systemd.h"
 
 namespace programa::registro {
 
@@ -19,10 +21,15 @@ namespace {
 constexpr char prefixoFalha[] = "error: ";
 constexpr char separador[] = " aerolume: ";
 
-// What follows the program's name on the log's last line; empty when unknown.
+// What follows the program's name on the previous run's last line; empty when unknown.
 char ultimaMensagem[512];
 char falhas[480];
 std::size_t usadoFalhas = 0;
+// The service's runtime directory under systemd, open for the whole run; -1 elsewhere.
+int pastaDaMemoria = -1;
+// This run's last message, which the runtime directory keeps for the next run.
+char mensagemEscrita[sizeof ultimaMensagem];
+bool escreveu = false;
 
 // One line with a UTC timestamp, written in a single call so lines of runs never mix.
 void escreverLinha(const char* mensagem) {
@@ -36,6 +43,8 @@ void escreverLinha(const char* mensagem) {
     usado += std::size_t(escrito) < sizeof linha - usado - 1 ? std::size_t(escrito) : sizeof linha - usado - 2;
     linha[usado++] = '\n';
     std::fwrite(linha, 1, usado, stderr);
+    std::snprintf(mensagemEscrita, sizeof mensagemEscrita, "%s", mensagem);
+    escreveu = true;
 }
 
 bool mesmoArquivo(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -52,6 +61,61 @@ void lerUltimaMensagem(int fd, off_t tamanho) {
     const char* nome = std::strstr(fim + inicio, separador);
     if (!nome) return;
     std::snprintf(ultimaMensagem, sizeof ultimaMensagem, "%s", nome + sizeof separador - 1);
+}
+
+// systemd names the runtime directory it made for the service in RUNTIME_DIRECTORY. Only
+// the service's own directory counts, and only as systemd makes it: a directory, not a
+// link, of this user's, that nobody else can write to.
+void abrirPastaDaMemoria() {
+    const char* pasta = std::getenv("RUNTIME_DIRECTORY");
+    if (!pasta || Servico::systemd::pastaDeExecucao != pasta) return;
+    const int fd = ::open(caminhos::local(Servico::systemd::pastaDeExecucao).c_str(),
+                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || info.st_uid != ::geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        ::close(fd);
+        return;
+    }
+    pastaDaMemoria = fd;
+}
+
+// The kept message is one line; a file that does not end a line is not the program's, and
+// remembers nothing.
+void lerMemoria() {
+    const int fd = ::openat(pastaDaMemoria, Servico::systemd::memoriaDoRegistro.data(),
+                            O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat info {};
+    char texto[sizeof ultimaMensagem];
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 1 && info.st_size <= off_t(sizeof texto) &&
+        ::pread(fd, texto, std::size_t(info.st_size), 0) == info.st_size) {
+        const std::size_t tamanho = std::size_t(info.st_size) - 1;
+        if (texto[tamanho] == '\n') {
+            texto[tamanho] = '\0';
+            std::memcpy(ultimaMensagem, texto, tamanho + 1);
+        }
+    }
+    ::close(fd);
+}
+
+// Written whole beside the kept message and renamed over it, so that a run cut short leaves
+// the previous message or this one, never a part of either.
+void guardarMemoria() {
+    if (pastaDaMemoria < 0 || !escreveu) return;
+    static constexpr char provisorio[] = ".ultima-mensagem";
+    const int fd =
+        ::openat(pastaDaMemoria, provisorio, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    char linha[sizeof mensagemEscrita + 1];
+    const int tamanho = std::snprintf(linha, sizeof linha, "%s\n", mensagemEscrita);
+    struct stat info {};
+    const bool escrito = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && tamanho > 0 &&
+                         ::write(fd, linha, std::size_t(tamanho)) == tamanho;
+    ::close(fd);
+    if (!escrito ||
+        ::renameat(pastaDaMemoria, provisorio, pastaDaMemoria, Servico::systemd::memoriaDoRegistro.data()) != 0)
+        ::unlinkat(pastaDaMemoria, provisorio, 0);
 }
 
 void acrescentarFalha(const char* formato, va_list argumentos) {
@@ -71,7 +135,12 @@ void acrescentarFalha(const char* formato, va_list argumentos) {
 void iniciar() {
     ultimaMensagem[0] = '\0';
     struct stat erro {};
-    if (::fstat(2, &erro) != 0 || !S_ISREG(erro.st_mode)) return;
+    if (::fstat(2, &erro) != 0) return;
+    if (!S_ISREG(erro.st_mode)) {
+        abrirPastaDaMemoria();
+        if (pastaDaMemoria >= 0) lerMemoria();
+        return;
+    }
     // Only the log file itself remembers, never another file that stands at standard error.
     const int fd = ::open(caminhos::local(Servico::log).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return;
@@ -100,11 +169,12 @@ void concluir() {
     const bool falhouAntes = std::strncmp(ultimaMensagem, prefixoFalha, sizeof prefixoFalha - 1) == 0;
     if (usadoFalhas == 0) {
         if (falhouAntes) escreverLinha("recovered: the service runs without failure again");
-        return;
+    } else {
+        char mensagem[sizeof prefixoFalha + sizeof falhas];
+        std::snprintf(mensagem, sizeof mensagem, "%s%s", prefixoFalha, falhas);
+        if (std::strcmp(mensagem, ultimaMensagem) != 0) escreverLinha(mensagem);
     }
-    char mensagem[sizeof prefixoFalha + sizeof falhas];
-    std::snprintf(mensagem, sizeof mensagem, "%s%s", prefixoFalha, falhas);
-    if (std::strcmp(mensagem, ultimaMensagem) != 0) escreverLinha(mensagem);
+    guardarMemoria();
 }
 
 }  // namespace programa::registro

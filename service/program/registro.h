@@ -1,8 +1,10 @@
 // The service's log is the program's standard error, which launchd appends to the log
-// file. A run writes each change as it makes it and its failures as one line at the end.
-// The log remembers the previous run: a failure line that repeats the line the log ends
-// with is left out, and the first run that succeeds after a failure says so. When standard
-// error is anything but the log file (a pipe, /dev/null), every line is written.
+// file and systemd sends to the journal. A run writes each change as it makes it and its
+// failures as one line at the end. The log remembers the previous run: a failure line that
+// repeats the previous run's last line is left out, and the first run that succeeds after
+// a failure says so. Under launchd that line is the log file's last; under systemd, which
+// cannot be read back, the run keeps it in the service's runtime directory. Anywhere else
+// (a pipe, /dev/null, the administrator scripts' runs) every line is written.
 #pragma once
 
 namespace programa::registro {

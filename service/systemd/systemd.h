@@ -24,6 +24,11 @@ inline constexpr std::string_view unidadeServico = "/etc/systemd/system/com.quil
 inline constexpr std::string_view unidadeTimer = "/etc/systemd/system/com.quillmoss.aerolume.timer";
 inline constexpr std::string_view pastaDeEstado = "/var/lib/aerolume";
 inline constexpr std::string_view minimoGuardado = "/var/lib/aerolume/minimo-de-fabrica";
+// The service's runtime directory, made by systemd and kept between runs until the service
+// is removed or the machine restarts: the program remembers its last log line there, as
+// the journal cannot be read back.
+inline constexpr std::string_view pastaDeExecucao = "/run/aerolume";
+inline constexpr std::string_view memoriaDoRegistro = "ultima-mensagem";
 
 // Fan 0's minimum in the applesmc driver's attributes, which the installation keeps
 // before its first change.

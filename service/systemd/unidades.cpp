@@ -6,11 +6,12 @@ namespace Servico::systemd {
 namespace interno {
 
 // Run once per start, as root, by the timer; nothing keeps running in between. The program
-// only reads and writes the SMC driver's attributes in /sys and writes to standard error, so
-// everything else is closed to it: the rest of the file system is read-only or hidden, and it
-// has no network, sockets, devices, new privileges or privileged system calls. /sys itself
-// stays writable (no ProtectKernelTunables), as the minimum is written there. Root keeps its
-// capabilities: which of them the driver's write needs only a real Mac can tell.
+// only reads and writes the SMC driver's attributes in /sys, writes to standard error and
+// keeps its last log line in its runtime directory, so everything else is closed to it: the
+// rest of the file system is read-only or hidden, and it has no network, sockets, devices,
+// new privileges or privileged system calls. /sys itself stays writable (no
+// ProtectKernelTunables), as the minimum is written there. Root keeps its capabilities:
+// which of them the driver's write needs only a real Mac can tell.
 std::string textoServico(std::string_view minimo) {
     std::string texto;
     texto += "[Unit]\n";
@@ -30,6 +31,9 @@ std::string textoServico(std::string_view minimo) {
         texto += diretiva;
         texto += '\n';
     }
+    texto += "RuntimeDirectory=" + std::string(pastaDeExecucao.substr(pastaDeExecucao.rfind('/') + 1)) + "\n";
+    texto += "RuntimeDirectoryMode=0700\n";
+    texto += "RuntimeDirectoryPreserve=yes\n";
     return texto;
 }
 

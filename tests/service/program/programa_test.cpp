@@ -3,12 +3,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <limits>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +25,7 @@ extern char** environ;
 
 namespace {
 
+namespace fs = std::filesystem;
 namespace smc = mac_simulado::smc;
 
 // A quiet NaN as the SMC holds a "flt ": little-endian 0x7FC00000.
@@ -30,12 +36,16 @@ struct Execucao {
     std::string erro;
 };
 
-// Runs the program as the simulated root unless told otherwise, as launchd would.
-Execucao executar(const std::vector<std::string>& argumentos, bool comoRoot = true) {
+// Runs the program as the simulated root unless told otherwise, as launchd would, with
+// standard error a pipe; systemd would also name the service's runtime directory.
+Execucao executar(const std::vector<std::string>& argumentos, bool comoRoot = true,
+                  const std::string& pastaDeExecucao = {}) {
     std::vector<std::string> ambiente;
     for (char** v = environ; *v; ++v)
-        if (std::strncmp(*v, "AEROLUME_SIM_ROOT=", 18) != 0) ambiente.emplace_back(*v);
+        if (std::strncmp(*v, "AEROLUME_SIM_ROOT=", 18) != 0 && std::strncmp(*v, "RUNTIME_DIRECTORY=", 18) != 0)
+            ambiente.emplace_back(*v);
     if (comoRoot) ambiente.push_back(std::string(mac_simulado::variavelRoot) + "=" + mac_simulado::marcaRoot());
+    if (!pastaDeExecucao.empty()) ambiente.push_back("RUNTIME_DIRECTORY=" + pastaDeExecucao);
     std::vector<std::string> textos = {AEROLUME_PROGRAMA};
     textos.insert(textos.end(), argumentos.begin(), argumentos.end());
     std::vector<char*> argv, envp;
@@ -82,6 +92,12 @@ void esperarLinhasDoLog(const std::string& texto, std::size_t quantas, const std
     if (!linhas.empty()) {
         EXPECT_NE(texto.find(trecho), std::string::npos) << texto;
     }
+}
+
+std::string lerArquivo(const fs::path& arquivo) {
+    std::ostringstream texto;
+    texto << std::ifstream(arquivo).rdbuf();
+    return texto.str();
 }
 
 std::vector<std::uint8_t> bytesDe(std::string_view chave) { return smc::chave(chave).value().bytes; }
@@ -336,8 +352,7 @@ TEST_F(Programa, MaximoQueNaoServeSoDeixaVoltarAoMinimoDeFabrica) {
         ASSERT_TRUE(caso.estragar());
         for (const auto& argumentos :
              {std::vector<std::string>{"999999", "--exato"}, std::vector<std::string>{"2500", "--exato"},
-              std::vector<std::string>{"4000", "--tampa"},
-              std::vector<std::string>{"1200", "--tampa"}}) {
+              std::vector<std::string>{"4000", "--tampa"}, std::vector<std::string>{"1200", "--tampa"}}) {
             SCOPED_TRACE(argumentos[0] + " " + argumentos[1]);
             auto execucao = executar(argumentos);
             EXPECT_NE(execucao.status, 0);
@@ -347,6 +362,97 @@ TEST_F(Programa, MaximoQueNaoServeSoDeixaVoltarAoMinimoDeFabrica) {
         auto execucao = executar({"1200", "--exato"});
         EXPECT_EQ(execucao.status, 0) << execucao.erro;
         EXPECT_EQ(smc::valor("F0Mn"), 1200);
+    }
+}
+
+// Under systemd the log is the journal, which cannot be read back: the service's runtime
+// directory keeps the run's last line for the next run instead.
+class MemoriaNaPastaDeExecucao : public Programa {
+protected:
+    void SetUp() override {
+        Programa::SetUp();
+        fs::remove_all(mac_simulado::raiz() / "run");
+        ASSERT_TRUE(fs::create_directories(pasta()));
+        fs::permissions(pasta(), fs::perms::owner_all, fs::perm_options::replace);
+        ASSERT_TRUE(smc::definirValor("F0Mn", 1500));
+    }
+
+    static fs::path pasta() { return mac_simulado::raiz() / "run/aerolume"; }
+    static Execucao executarNoSystemd() { return executar({"2500", "--tampa"}, true, "/run/aerolume"); }
+};
+
+TEST_F(MemoriaNaPastaDeExecucao, FalhaDuradouraUmaVezEDepoisAVolta) {
+    ASSERT_TRUE(smc::falhar("F0Mx", smc::Falha::resultado));
+    esperarLinhasDoLog(executarNoSystemd().erro, 1, "F0Mx");
+    EXPECT_EQ(executarNoSystemd().erro, "");
+    EXPECT_EQ(executarNoSystemd().erro, "");
+    // Run by hand or by the administrator scripts, with no runtime directory, it always says.
+    esperarLinhasDoLog(executar({"2500", "--tampa"}).erro, 1, "F0Mx");
+
+    ASSERT_TRUE(smc::falhar("F0Mx", smc::Falha::nenhuma));
+    const auto volta = linhasDoLog(executarNoSystemd().erro);
+    ASSERT_EQ(volta.size(), 2u);
+    EXPECT_NE(volta[0].find("raised to 2500 RPM (was 1500 RPM)"), std::string::npos) << volta[0];
+    EXPECT_NE(volta[1].find("recovered"), std::string::npos) << volta[1];
+    EXPECT_EQ(executarNoSystemd().erro, "");
+
+    // The same failure after the recovery is news again.
+    ASSERT_TRUE(smc::falhar("F0Mx", smc::Falha::resultado));
+    esperarLinhasDoLog(executarNoSystemd().erro, 1, "F0Mx");
+}
+
+// A directory or a kept line that systemd and the program would not have made remembers
+// nothing: the failure is written again, nothing outside the directory changes, and a
+// FIFO in the kept line's place does not hold the run up.
+TEST_F(MemoriaNaPastaDeExecucao, SoAPastaComoOSystemdAFazLembra) {
+    struct Caso {
+        const char* nome;
+        std::function<void(const fs::path& memoria, const fs::path& fora)> estragar;
+        std::string variavel = "/run/aerolume";
+    };
+    const auto escrever = [](const fs::path& arquivo, const std::string& texto) { std::ofstream(arquivo) << texto; };
+    const std::vector<Caso> casos = {
+        {"no runtime directory named", [](auto&, auto&) {}, ""},
+        {"another path to it", [](auto&, auto&) {}, "/run/aerolume/../aerolume"},
+        {"a directory others can write to",
+         [](auto&, auto&) { fs::permissions(pasta(), fs::perms::group_write, fs::perm_options::add); }},
+        {"the directory a link",
+         [](auto&, auto&) {
+             fs::rename(pasta(), pasta().parent_path() / "outra");
+             fs::create_directory_symlink("outra", pasta());
+         }},
+        {"the kept line a link",
+         [](const fs::path& memoria, const fs::path& fora) {
+             fs::remove(memoria);
+             fs::create_symlink(fora, memoria);
+         }},
+        {"no newline at its end",
+         [=](const fs::path& memoria, const fs::path& fora) {
+             const std::string linha = lerArquivo(fora);
+             escrever(memoria, linha.substr(0, linha.size() - 1));
+         }},
+        {"a megabyte", [=](const fs::path& memoria,
+                           const fs::path& fora) { escrever(memoria, std::string(1 << 20, 'x') + lerArquivo(fora)); }},
+        {"a FIFO",
+         [](const fs::path& memoria, auto&) {
+             fs::remove(memoria);
+             ASSERT_EQ(::mkfifo(memoria.c_str(), 0600), 0);
+         }},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        SetUp();
+        ASSERT_TRUE(smc::falhar("F0Mx", smc::Falha::resultado));
+        esperarLinhasDoLog(executarNoSystemd().erro, 1, "F0Mx");
+        const fs::path memoria = pasta() / "ultima-mensagem";
+        const fs::path fora = mac_simulado::raiz() / "run/fora";
+        fs::copy_file(memoria, fora, fs::copy_options::overwrite_existing);
+        const std::string guardado = lerArquivo(fora);
+        ASSERT_TRUE(guardado.starts_with("error: ") && guardado.ends_with("\n")) << guardado;
+        caso.estragar(memoria, fora);
+
+        esperarLinhasDoLog(executar({"2500", "--tampa"}, true, caso.variavel).erro, 1, "F0Mx");
+        EXPECT_EQ(lerArquivo(fora), guardado);
     }
 }
 
