@@ -63,6 +63,10 @@ grep '^d' "$trabalho/conteudo" | grep -v '^drwxr-xr-x root/root ' && falha "fold
     echo "-rw-r--r-- root/root ./usr/share/icons/hicolor/${lado}x${lado}/apps/com.quillmoss.aerolume.png"
   done
   echo "-rw-r--r-- root/root ./usr/share/lintian/overrides/aerolume"
+  for pagina in aerolume aerolume-verificar; do
+    echo "-rw-r--r-- root/root ./usr/share/man/man1/$pagina.1.gz"
+    echo "-rw-r--r-- root/root ./usr/share/man/pt_BR/man1/$pagina.1.gz"
+  done
   echo "-rw-r--r-- root/root ./usr/share/polkit-1/actions/com.quillmoss.aerolume.policy"
 } | sort >"$trabalho/esperados"
 diff -u "$trabalho/esperados" "$trabalho/arquivos" || falha "the package's files differ from the layout (- expected, + found)"
@@ -124,12 +128,14 @@ scripts+=("$arvore/usr/libexec/aerolume/minimo-de-fabrica")
 shellcheck --severity=warning --external-sources --source-path="$arvore" "${scripts[@]}" || falha "shellcheck"
 
 echo "-- lintian"
-# Status 1: it found errors; above that, it could not look.
+# Status 1: it found errors; above that, it could not look. Of its notes (I:), the ones that
+# say a program was built without Debian's hardening count as warnings.
 status=0
-lintian --no-tag-display-limit "$deb" >"$trabalho/lintian" 2>"$trabalho/lintian.erros" || status=$?
+lintian --display-info --tag-display-limit 0 "$deb" >"$trabalho/lintian" 2>"$trabalho/lintian.erros" || status=$?
 cat "$trabalho/lintian"
 [ "$status" -le 1 ] || falha "lintian could not run (status $status): $(cat "$trabalho/lintian.erros")"
-grep -q '^E:' "$trabalho/lintian" && falha "lintian reports errors"
+grep -q '^[EW]:' "$trabalho/lintian" && falha "lintian reports errors or warnings"
+grep -q '^I: .*hardening-no-' "$trabalho/lintian" && falha "lintian finds programs built without hardening"
 
 echo "-- installed, upgraded, removed and purged in a throw-away root"
 # What the machine's own dpkg knows and holds must be the same afterwards.
