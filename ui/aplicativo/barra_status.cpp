@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
@@ -35,16 +36,41 @@ QWidget* procurarVagaXEmbed() {
 
 }  // namespace
 
-// Where a StatusNotifier host is, the item is ours; Qt's would register too.
+// Where a StatusNotifier host is, the item is ours; Qt's would register too. The panel may
+// come after the application, as when both start with a session: on X11 Qt embeds its item
+// in a tray that appears later, and a StatusNotifier host that appears takes the item over.
+// The arrival is watched before the host is looked for, so that none slips in between.
 BarraDeStatus::BarraDeStatus() {
+    chegadaDoObservador_ = ItemNotificador::observarChegada();
     if (ItemNotificador::haObservador()) {
-        notificador_ = std::make_unique<ItemNotificador>();
-        connect(notificador_.get(), &ItemNotificador::menuPedido, this, &BarraDeStatus::alternarMenu);
+        chegadaDoObservador_.reset();
+        usarNotificador();
         return;
     }
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+    if (chegadaDoObservador_)
+        connect(chegadaDoObservador_.get(), &QDBusServiceWatcher::serviceRegistered, this,
+                &BarraDeStatus::passarAoNotificador);
+    if (!QSystemTrayIcon::isSystemTrayAvailable() && QGuiApplication::platformName() != QLatin1String("xcb")) return;
     bandeja_ = std::make_unique<QSystemTrayIcon>();
     connect(bandeja_.get(), &QSystemTrayIcon::activated, this, &BarraDeStatus::clicado);
+}
+
+void BarraDeStatus::usarNotificador() {
+    notificador_ = std::make_unique<ItemNotificador>();
+    connect(notificador_.get(), &ItemNotificador::menuPedido, this, &BarraDeStatus::alternarMenu);
+}
+
+// Qt's item leaves the XEmbed tray, and ours shows the same state on the bus.
+void BarraDeStatus::passarAoNotificador() {
+    chegadaDoObservador_.release()->deleteLater();
+    bandeja_.reset();
+    vaga_ = nullptr;
+    cabeTitulo_ = false;
+    larguraPedida_ = 0;
+    larguraPedidaEmPixels_ = 0;
+    usarNotificador();
+    if (menu_) notificador_->definirMenu(menu_.get());
+    mostrarNaBandeja();
 }
 
 BarraDeStatus::~BarraDeStatus() = default;

@@ -30,8 +30,8 @@ public:
     const QString& titulo() const { return titulo_; }
     void definirTitulo(const QString& titulo);
 
-    // The image is drawn the first time it is shown or asked for: with no tray to show
-    // it, never, and the launch does not pay for a symbol nobody sees.
+    // The image is drawn the first time it is shown or asked for: where no tray can be
+    // (Qt's offscreen platform), never, and the launch does not pay for a symbol nobody sees.
     using DesenhoDaImagem = std::function<std::optional<QImage>()>;
     const std::optional<QImage>& imagem() const;
     void definirImagem(DesenhoDaImagem desenhar);
@@ -66,6 +66,8 @@ public:
     void clicado(QSystemTrayIcon::ActivationReason motivo);
 
 private:
+    void usarNotificador();
+    void passarAoNotificador();
     void alternarMenu();
     void mostrarNaBandeja();
     void mostrarNoNotificador();
@@ -81,6 +83,7 @@ private:
     std::unique_ptr<QMenu> menu_;
     std::unique_ptr<QSystemTrayIcon> bandeja_;
     std::unique_ptr<ItemNotificador> notificador_;
+    std::unique_ptr<QDBusServiceWatcher> chegadaDoObservador_;
     bool iconeDoNotificadorAtual_ = false;
     std::optional<QColor> frenteDoNotificador_;
     QPointer<QWidget> vaga_;

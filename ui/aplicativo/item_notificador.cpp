@@ -38,6 +38,13 @@ bool ItemNotificador::haObservador() {
            sessao.interface()->isServiceRegistered(servicoDoObservador).value();
 }
 
+std::unique_ptr<QDBusServiceWatcher> ItemNotificador::observarChegada() {
+    QDBusConnection sessao = QDBusConnection::sessionBus();
+    if (!sessao.isConnected()) return nullptr;
+    return std::make_unique<QDBusServiceWatcher>(servicoDoObservador, sessao,
+                                                 QDBusServiceWatcher::WatchForRegistration);
+}
+
 // The adaptor belongs to this object, which the bus calls through; the menu is exported
 // from an object of its own at the path the item names. The item holds a bus name of its
 // own, as the protocol asks: when the item goes, the name goes with it and the watcher

@@ -81,6 +81,8 @@ class ItemNotificador : public QObject {
 public:
     // Whether a StatusNotifierWatcher is on the session bus, asked once.
     static bool haObservador();
+    // Tells when a StatusNotifierWatcher comes onto the session bus; none without a bus.
+    static std::unique_ptr<QDBusServiceWatcher> observarChegada();
 
     // Exports the item and its menu on the session bus and registers the item with the
     // watcher, and again whenever a watcher appears.

@@ -222,7 +222,9 @@ protected:
     void SetUp() override {
         if (!Area::faltando.empty()) GTEST_SKIP() << Area::faltando << " is not installed (scripts/dependencias.sh)";
         ASSERT_TRUE(Area::pronta) << "the session bus or the display did not start";
-        ASSERT_TRUE(pronto) << "the panel's StatusNotifier watcher did not appear";
+        if (painelAntesDoAplicativo) {
+            ASSERT_TRUE(pronto) << "the panel's StatusNotifier watcher did not appear";
+        }
         leitor_ = std::make_unique<QDBusConnection>(
             QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("leitor")));
         ASSERT_TRUE(leitor_->isConnected());
@@ -315,6 +317,8 @@ protected:
             << (corDeFundo(faixaDoPainel()).rgb() & 0xffffff);
     }
 
+    // Whether the suite's panel is up before each case launches the application.
+    bool painelAntesDoAplicativo = true;
     inline static pid_t painel = 0;
     inline static bool pronto = false;
     std::unique_ptr<QDBusConnection> leitor_;
@@ -421,6 +425,54 @@ TEST_F(XfceEscuro, MenuDoPainelAbreAJanela) {
             return teste_ui::esperarAte([&] { return app->janela()->isVisible(); }, 700);
         },
         15000));
+}
+
+// The panel comes after the application, as when both start with a session: the item
+// waits for a tray, and when the panel's watcher arrives it is ours, registered with the
+// speed as its label, and the panel shows one symbol, not Qt's XEmbed item beside it.
+class XfceDepoisDoAplicativo : public PainelXfce {
+protected:
+    XfceDepoisDoAplicativo() { painelAntesDoAplicativo = false; }
+    static void TearDownTestSuite() { descer(); }
+};
+
+TEST_F(XfceDepoisDoAplicativo, PainelQueChegaDepoisRecebeOItem) {
+    ASSERT_FALSE(observadorNoBarramento());
+    leituraAtual = FanReading(8888, 1200, 6200, 52.0);
+    app = std::make_unique<App>(&lerLeituraAtual);
+    app->applicationDidFinishLaunching();
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return app->barra()->titulo() == " 8.888"; }));
+    EXPECT_EQ(app->barra()->itemNotificador(), nullptr);
+
+    subir(true);
+    ASSERT_TRUE(pronto) << "the panel's StatusNotifier watcher did not appear";
+    ASSERT_TRUE(teste_ui::esperarAte([&] { return app->barra()->itemNotificador() != nullptr; }, 10000));
+    const QString servico = app->barra()->itemNotificador()->servico();
+    EXPECT_TRUE(teste_ui::esperarAte(
+        [&] {
+            const QStringList itens = itensRegistrados();
+            return itens.contains(servico) || itens.contains(servico + QStringLiteral("/StatusNotifierItem"));
+        },
+        5000))
+        << itensRegistrados().join(' ').toStdString();
+    EXPECT_EQ(propriedade("XAyatanaLabel").toString(), "8.888");
+
+    const int altura = alturaDoPainel * AEROLUME_ESCALA;
+    QRect tinta;
+    const auto umSimbolo = [&] {
+        tinta = caixaDaTinta(faixaDoPainel());
+        return tinta.height() >= altura / 2 && tinta.width() >= altura / 2 && tinta.width() < altura * 3 / 2;
+    };
+    EXPECT_TRUE(teste_ui::esperarAte(umSimbolo, 10000)) << "ink " << tinta.width() << "x" << tinta.height() << " at x "
+                                                        << tinta.x() << " in a panel " << altura << " high";
+    // The panel's XEmbed tray embeds a waiting item in its own time, and the application
+    // looks for its slot on every refresh: a few refreshes later there is still one symbol.
+    for (int i = 0; i < 4; ++i) {
+        app->atualizar();
+        teste_ui::esperarAte([] { return false; }, 500);
+    }
+    EXPECT_EQ(app->barra()->vagaXEmbed(), nullptr);
+    EXPECT_TRUE(umSimbolo()) << "ink " << tinta.width() << "x" << tinta.height() << " at x " << tinta.x();
 }
 
 const auto* const area = ::testing::AddGlobalTestEnvironment(new Area);

@@ -134,7 +134,8 @@ struct Tela {
 // every case, reading fan 0 at 8,888 RPM.
 class Painel : public ::testing::Test {
 protected:
-    static void subir(const std::vector<std::vector<std::string>>& programas) {
+    // The panel's tray is waited for unless it is to come after the application.
+    static void subir(const std::vector<std::vector<std::string>>& programas, bool comBandeja = true) {
         pronto = false;
         faltando.clear();
         for (const auto& programa : programas) {
@@ -148,7 +149,7 @@ protected:
             return;
         }
         for (const auto& programa : programas) processos.push_back(teste_ui::iniciarProcesso(programa));
-        pronto = teste_ui::esperarAte([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000);
+        pronto = !comBandeja || teste_ui::esperarAte([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000);
     }
 
     static void descer() {
@@ -335,6 +336,23 @@ protected:
 };
 
 TEST_F(Tint2Claro, ItemLegivelNoPainelClaroDoTint2) { conferirItemLegivel(); }
+
+// tint2 started after the application, as when both start with a session: the item waits
+// for a tray, is embedded when one appears, and is as legible as ever.
+class Tint2Depois : public Painel {
+protected:
+    static void SetUpTestSuite() { subir({{"openbox", "--sm-disable"}}, false); }
+    static void TearDownTestSuite() { descer(); }
+};
+
+TEST_F(Tint2Depois, BandejaQueChegaDepoisRecebeOItem) {
+    if (!teste_ui::instalado("tint2")) GTEST_SKIP() << "tint2 is not installed (scripts/dependencias.sh)";
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    processos.push_back(teste_ui::iniciarProcesso(
+        {"tint2", "-c", arquivo("tint2-depois", configuracaoTint2("#000000 60", "#ffffff"))}));
+    ASSERT_TRUE(teste_ui::esperarAte([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000));
+    conferirItemLegivel();
+}
 
 // trayer gives each item the width it asks for: symbol and digits.
 class TrayerEscuro : public Painel {
