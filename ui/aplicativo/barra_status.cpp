@@ -60,8 +60,10 @@ void BarraDeStatus::usarNotificador() {
     connect(notificador_.get(), &ItemNotificador::menuPedido, this, &BarraDeStatus::alternarMenu);
 }
 
-// Qt's item leaves the XEmbed tray, and ours shows the same state on the bus.
+// Qt's item leaves the XEmbed tray, and ours shows the same state on the bus. A watcher that
+// comes and goes and comes again before the next turn of the event loop is taken once.
 void BarraDeStatus::passarAoNotificador() {
+    if (notificador_) return;
     chegadaDoObservador_.release()->deleteLater();
     bandeja_.reset();
     vaga_ = nullptr;
