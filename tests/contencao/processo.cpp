@@ -1,4 +1,5 @@
 #include "tests/contencao/processo.h"
+#include "tests/apoio/lista_para_exec.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -25,11 +26,7 @@ Execucao rodar(const std::vector<std::string>& argumentos, const std::vector<std
         if (!substituida) ambiente.push_back(variavel);
     }
     ambiente.insert(ambiente.end(), ambienteExtra.begin(), ambienteExtra.end());
-    std::vector<char*> argv, envp;
-    for (const auto& a : argumentos) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const auto& e : ambiente) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
+    std::vector<char*> argv = teste::listaParaExec(argumentos), envp = teste::listaParaExec(ambiente);
 
     Execucao execucao;
     int tubo[2];

@@ -11,12 +11,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/comum/fontes_do_hospedeiro.h"
 #include "platform/interface.h"
 #include "platform/sim/base/simulador.h"
-#include "platform/comum/fontes_do_hospedeiro.h"
 #include "platform/sim/sistema/estado.h"
 #include "platform/sim/sistema/launchd/cliente.h"
 #include "sensing/fan.h"
+#include "tests/apoio/lista_para_exec.h"
 #include "ui/componentes/fontes.h"
 #include "ui/componentes/janela.h"
 
@@ -96,9 +97,7 @@ pid_t iniciarProcesso(const std::vector<std::string>& argumentos) {
     if (filho == 0) {
         freopen("/dev/null", "w", stdout);
         freopen("/dev/null", "w", stderr);
-        std::vector<char*> argv;
-        for (const std::string& a : argumentos) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
+        std::vector<char*> argv = teste::listaParaExec(argumentos);
         execvp(argv[0], argv.data());
         _exit(127);
     }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/apoio/lista_para_exec.h"
 #include "tests/apoio/mac_de_teste.h"
 
 extern char** environ;
@@ -84,11 +85,7 @@ Resultado rodar(const Execucao& execucao) {
     ambiente.push_back(opcoesAsan);
     if (execucao.semRoot) ambiente.push_back("TMPDIR=/tmp");
 
-    std::vector<char*> argv, envp;
-    for (auto& a : argumentos) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& v : ambiente) envp.push_back(v.data());
-    envp.push_back(nullptr);
+    std::vector<char*> argv = teste::listaParaExec(argumentos), envp = teste::listaParaExec(ambiente);
     posix_spawn_file_actions_t acoes;
     posix_spawn_file_actions_init(&acoes);
     posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);

@@ -20,6 +20,7 @@
 #include "platform/sim/base/simulador.h"
 #include "platform/sim/sistema/estado.h"
 #include "platform/sim/smc/smc_simulado.h"
+#include "tests/apoio/lista_para_exec.h"
 
 extern char** environ;
 
@@ -48,11 +49,7 @@ Execucao executar(const std::vector<std::string>& argumentos, bool comoRoot = tr
     if (!pastaDeExecucao.empty()) ambiente.push_back("RUNTIME_DIRECTORY=" + pastaDeExecucao);
     std::vector<std::string> textos = {AEROLUME_PROGRAMA};
     textos.insert(textos.end(), argumentos.begin(), argumentos.end());
-    std::vector<char*> argv, envp;
-    for (auto& t : textos) argv.push_back(t.data());
-    argv.push_back(nullptr);
-    for (auto& v : ambiente) envp.push_back(v.data());
-    envp.push_back(nullptr);
+    std::vector<char*> argv = teste::listaParaExec(textos), envp = teste::listaParaExec(ambiente);
 
     int tubo[2];
     if (::pipe2(tubo, O_CLOEXEC) != 0) return {};
@@ -155,11 +152,7 @@ TEST_F(Programa, SemErroPadraoNenhumaMensagemCaiNoEstadoDoMac) {
         std::vector<std::string> ambiente;
         for (char** v = environ; *v; ++v) ambiente.emplace_back(*v);
         ambiente.push_back(std::string(mac_simulado::variavelRoot) + "=" + mac_simulado::marcaRoot());
-        std::vector<char*> argv, envp;
-        for (const auto& a : comando) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        for (auto& v : ambiente) envp.push_back(v.data());
-        envp.push_back(nullptr);
+        std::vector<char*> argv = teste::listaParaExec(comando), envp = teste::listaParaExec(ambiente);
         posix_spawn_file_actions_t acoes;
         posix_spawn_file_actions_init(&acoes);
         posix_spawn_file_actions_addopen(&acoes, 1, "/dev/null", O_WRONLY, 0);

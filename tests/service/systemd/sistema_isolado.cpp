@@ -12,6 +12,7 @@
 #include "platform/caminhos.h"
 #include "platform/sim/base/simulador.h"
 #include "service/systemd/systemd.h"
+#include "tests/apoio/lista_para_exec.h"
 #include "tests/apoio/mac_de_teste.h"
 
 extern char** environ;
@@ -85,11 +86,7 @@ Execucao noSistema(const std::vector<std::string>& comando, Polkit polkit) {
     ambiente.push_back(std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") +
                        "verify_asan_link_order=0");
 
-    std::vector<char*> argv, envp;
-    for (auto& t : textos) argv.push_back(t.data());
-    argv.push_back(nullptr);
-    for (auto& v : ambiente) envp.push_back(v.data());
-    envp.push_back(nullptr);
+    std::vector<char*> argv = teste::listaParaExec(textos), envp = teste::listaParaExec(ambiente);
 
     Execucao execucao;
     int saida[2], erro[2];

@@ -11,6 +11,7 @@
 
 #include "service/systemd/systemd.h"
 #include "tests/apoio/arquivos.h"
+#include "tests/apoio/lista_para_exec.h"
 #include "tests/apoio/mac_de_teste.h"
 #include "tests/service/systemd/sistema_isolado.h"
 
@@ -22,9 +23,7 @@ namespace fs = std::filesystem;
 namespace sd = Servico::systemd;
 
 int rodar(std::vector<std::string> argumentos) {
-    std::vector<char*> argv;
-    for (auto& a : argumentos) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = teste::listaParaExec(argumentos);
     posix_spawn_file_actions_t acoes;
     posix_spawn_file_actions_init(&acoes);
     posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
