@@ -31,6 +31,14 @@ bool existe(const fs::path& caminho) {
     return fs::exists(fs::symlink_status(caminho, erro));
 }
 
+std::vector<std::string> linhas(const std::string& texto) {
+    std::vector<std::string> resultado;
+    std::size_t inicio = 0;
+    for (std::size_t fim; (fim = texto.find('\n', inicio)) != std::string::npos; inicio = fim + 1)
+        resultado.push_back(texto.substr(inicio, fim - inicio));
+    return resultado;
+}
+
 std::vector<fs::path> pastasTemporarias() {
     std::vector<fs::path> pastas;
     std::error_code erro;

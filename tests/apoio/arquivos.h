@@ -17,6 +17,9 @@ void escrever(const std::filesystem::path& arquivo, std::string_view conteudo,
 // Also a symbolic link that leads nowhere.
 bool existe(const std::filesystem::path& caminho);
 
+// A text's complete lines, without their newlines; an unfinished last line is left out.
+std::vector<std::string> linhas(const std::string& texto);
+
 // Installation folders ("aerolume-…") left in the case's TMPDIR.
 std::vector<std::filesystem::path> pastasTemporarias();
 

@@ -6,6 +6,7 @@
 
 #include "platform/sim/smc/smc_simulado.h"
 #include "service/launchd/launchd.h"
+#include "tests/apoio/arquivos.h"
 #include "tests/ponta_a_ponta/mac_simulado.h"
 
 namespace ponta {
@@ -18,13 +19,7 @@ const std::vector<std::uint8_t> nanFlt = {0x00, 0x00, 0xC0, 0x7F};
 
 const std::string log(Servico::log);
 
-std::vector<std::string> linhas(const std::string& texto) {
-    std::vector<std::string> resultado;
-    std::size_t inicio = 0;
-    for (std::size_t fim; (fim = texto.find('\n', inicio)) != std::string::npos; inicio = fim + 1)
-        resultado.push_back(texto.substr(inicio, fim - inicio));
-    return resultado;
-}
+using teste::linhas;
 
 struct MaximoQuebrado {
     const char* nome;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/apoio/arquivos.h"
 #include "tests/platform/linux/umockdev.h"
 
 namespace {
@@ -19,13 +20,7 @@ using teste_linux::semAtributo;
 const std::string minimo11 = "cat /sys/devices/platform/applesmc.768/fan1_min";
 const std::string minimoT2 = "cat /sys/bus/acpi/devices/APP0001:00/fan1_min";
 
-std::vector<std::string> linhas(const std::string& texto) {
-    std::vector<std::string> resultado;
-    std::size_t inicio = 0;
-    for (std::size_t fim; (fim = texto.find('\n', inicio)) != std::string::npos; inicio = fim + 1)
-        resultado.push_back(texto.substr(inicio, fim - inicio));
-    return resultado;
-}
+using teste::linhas;
 
 // Three readings; the first also finds the keys, the others cost one attribute read a key.
 TEST(BackendLinux, LeituraDeCadaModeloCustaUmaLeituraDeAtributoPorChave) {
